@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Set up, build and run Tovrin.
+#   ./tovrin.sh play [game args]   build and play
+#   ./tovrin.sh test               build with g++ and run every test, then the
+#                                  same with clang under ASan + UBSan
+#   ./tovrin.sh bench              build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+install_deps() {
+  local missing=()
+  while read -r pkg; do
+    pkg=${pkg%%#*}; pkg=$(echo "$pkg" | xargs)
+    [ -z "$pkg" ] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done < deps/debian.txt
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure_build() { # dir compiler extra-cmake-args...
+  local dir=$1 cxx=$2; shift 2
+  local cc=gcc; [ "$cxx" = clang++ ] && cc=clang
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
+  fi
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+run_ctest() { # dir
+  (cd "$1" && ctest --output-on-failure -j "$(jobs)" --timeout 600)
+}
+
+cmd=${1:-play}; shift || true
+case "$cmd" in
+  play)
+    install_deps
+    configure_build build g++ -DTOVRIN_BENCH=OFF
+    exec ./build/tovrin "$@"
+    ;;
+  test)
+    install_deps
+    configure_build build g++ -DTOVRIN_WERROR=ON
+    configure_build build-asan clang++ -DTOVRIN_WERROR=ON -DTOVRIN_SANITIZE=ON -DTOVRIN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    status=0
+    echo "== Tests (g++) =="
+    run_ctest build > build/ctest.log 2>&1 || status=1
+    echo "== Tests (clang, ASan + UBSan) =="
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      run_ctest build-asan > build-asan/ctest.log 2>&1 || status=1
+    # Failures in full, then the two summaries last.
+    for d in build build-asan; do
+      grep -q "tests failed" "$d/ctest.log" && sed -n '/Start/!p' "$d/ctest.log" | grep -v "Passed" | tail -n 200 || true
+    done
+    for d in build build-asan; do
+      echo "== CTest summary: $d =="
+      sed -n '/tests passed\|tests failed/,$p' "$d/ctest.log"
+    done
+    exit $status
+    ;;
+  bench)
+    install_deps
+    configure_build build g++
+    cmake --build build --target benchmarks -j "$(jobs)"
+    for b in build/bench/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $(basename "$b") =="
+      "$b" "$@"
+    done
+    ;;
+  *)
+    echo "usage: $0 play|test|bench [args]" >&2
+    exit 2
+    ;;
+esac
