@@ -1,0 +1,124 @@
+#pragma once
+// The low-level renderer: GPU resources by id and an immediate-style frame API
+// that records into a RenderQueue and submits at EndFrame.
+//
+// Frame:  BeginFrame(clear) -> per camera { SetCamera; DrawMesh / DrawLines /
+//         DrawLine / DrawUI(world) } -> DrawUI(screen) anywhere -> EndFrame()
+//         -> ReadPixels (optional) -> Window::SwapBuffers().
+// Light, fog and depth of field are frame-wide settings that persist until
+// changed. Colours are as authored (sRGB-encoded); the device lights and
+// blends the 3D scene in linear space and encodes once in the final pass, so
+// an unlit colour shows on screen as itself.
+//
+// Errors never throw: bad mesh data returns id 0 with one log line; drawing an
+// unknown id logs once and skips; a missing texture file gives a 2x2 magenta
+// texture with one log line. Destroying id 0 or an unknown id does nothing.
+// Ownership: the device owns every resource it created; all are released with
+// it. Threads: main thread only (the GL context is bound there).
+// Memory: after the first frames a steady frame allocates nothing.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/render/Image.h"
+#include "platform/render/MeshGen.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderTypes.h"
+
+namespace tv {
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  // --- resources ---
+  MeshId CreateMesh(const MeshData& data);
+  // Replaces the vertex data of a live mesh; false (mesh unchanged) on bad data.
+  bool UpdateMesh(MeshId mesh, const MeshData& data);
+  void DestroyMesh(MeshId mesh);
+  bool IsMesh(MeshId mesh) const;
+  BoundingSphere MeshBounds(MeshId mesh) const;
+
+  // `pixels` holds width*height texels (4 bytes for RGBA8, 1 for R8), top row
+  // first; null leaves the texture content undefined (zeros on the null device).
+  TextureId CreateTexture(int width, int height, TextureFormat format, const std::uint8_t* pixels,
+                          TextureFilter filter = TextureFilter::Linear);
+  TextureId CreateTexture(const Image& image, TextureFilter filter = TextureFilter::Linear);
+  // Decodes a PNG/JPG; on failure logs one line and returns a magenta 2x2 texture.
+  TextureId LoadTexture(const std::string& path, TextureFilter filter = TextureFilter::Linear);
+  // Replaces the whole content (same size and format as created).
+  bool UpdateTexture(TextureId texture, const std::uint8_t* pixels);
+  void DestroyTexture(TextureId texture);
+  bool IsTexture(TextureId texture) const;
+
+  // --- frame ---
+  void BeginFrame(Color clearColor);
+  void SetCamera(const CameraParams& camera);
+  void SetLight(const DirectionalLight& light) { _light = light; }
+  void SetFog(const FogParams& fog) { _fog = fog; }
+  void SetDepthOfField(const DepthOfFieldParams& dof) { _dof = dof; }
+  const DirectionalLight& Light() const { return _light; }
+  const FogParams& Fog() const { return _fog; }
+  const DepthOfFieldParams& DepthOfField() const { return _dof; }
+
+  // Culled against the current camera with the mesh's bounding sphere.
+  void DrawMesh(MeshId mesh, const MaterialParams& material, const Matrix4& model);
+  // One-pixel GL lines: consecutive pairs of points.
+  void DrawLines(std::span<const LineVertex> pairs);
+  // A two-point line `width` metres wide, as a quad facing the camera.
+  void DrawLine(Vector3 a, Vector3 b, float width, Color color);
+  // Quads, 4 vertices each; batched while texture/shader/space/model stay equal.
+  void DrawUI(std::span<const UIVertex> quadVertices, const UIDrawParams& params);
+  void EndFrame();
+
+  // Reads the finished frame (after EndFrame, before the swap), top row first.
+  // False when there is nothing to read (headless).
+  virtual bool ReadPixels(Image& out) = 0;
+  virtual int DrawableWidth() const = 0;
+  virtual int DrawableHeight() const = 0;
+
+  // Statistics of the last finished frame.
+  const FrameStats& LastFrameStats() const { return _stats; }
+  // The last frame's commands (valid until the next BeginFrame).
+  const RenderQueue& Queue() const { return _queue; }
+
+ protected:
+  struct MeshRecord {
+    bool alive = false;
+    BoundingSphere bounds;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;
+  };
+  struct TextureRecord {
+    bool alive = false;
+    int width = 0, height = 0;
+    TextureFormat format = TextureFormat::RGBA8;
+  };
+
+  // Backend hooks; the base has validated ids and data.
+  virtual bool OnCreateMesh(MeshId mesh, const MeshData& data) = 0;
+  virtual bool OnUpdateMesh(MeshId mesh, const MeshData& data) = 0;
+  virtual void OnDestroyMesh(MeshId mesh) = 0;
+  virtual bool OnCreateTexture(TextureId texture, int width, int height, TextureFormat format,
+                               const std::uint8_t* pixels, TextureFilter filter) = 0;
+  virtual bool OnUpdateTexture(TextureId texture, const TextureRecord& record, const std::uint8_t* pixels) = 0;
+  virtual void OnDestroyTexture(TextureId texture) = 0;
+  // Draws the finished queue and fills the statistics.
+  virtual void Submit(const RenderQueue& queue, FrameStats& stats) = 0;
+
+  const MeshRecord* FindMesh(MeshId mesh) const;
+  const TextureRecord* FindTexture(TextureId texture) const;
+
+ private:
+  RenderQueue _queue;
+  FrameStats _stats;
+  DirectionalLight _light;
+  FogParams _fog;
+  DepthOfFieldParams _dof;
+  std::vector<MeshRecord> _meshes;      // index = id - 1
+  std::vector<TextureRecord> _textures;  // index = id - 1
+  bool _inFrame = false;
+};
+
+}  // namespace tv
