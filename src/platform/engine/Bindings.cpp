@@ -1,0 +1,95 @@
+#include "platform/engine/Bindings.h"
+
+namespace tv::detail {
+
+static const char* KindName(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::Int: return "an int";
+    case ArgKind::Float: return "a float";
+    case ArgKind::String: return "a string";
+    case ArgKind::Object: return "an object";
+  }
+  return "?";
+}
+
+bool LoadPersistentCall(const json& j, PersistentCall& call, ArgKind dynamicKind, LoadContext& c) {
+  if (!j.is_object()) return c.Fail("a call is {\"target\", \"component\", \"method\"}");
+  for (const char* key : {"target", "component", "method"})
+    if (!j.contains(key) || !j[key].is_string()) return c.Fail(std::string("a call needs a string \"") + key + "\"");
+  call.targetPath = j["target"].get<std::string>();
+  call.component = j["component"].get<std::string>();
+  call.method = j["method"].get<std::string>();
+  const ComponentType* type = ComponentRegistry::Get().Find(call.component);
+  if (!type) return c.Fail("unknown component type '" + call.component + "' in a call");
+  auto m = type->methods.find(call.method);
+  if (m == type->methods.end()) return c.Fail("component '" + call.component + "' has no operation '" + call.method + "'");
+  ArgKind want = m->second.arg;
+  call.dynamic = j.value("dynamic", false);
+  if (call.dynamic) {
+    if (want != dynamicKind || want == ArgKind::None)
+      return c.Fail("operation '" + call.method + "' takes " + KindName(want) + ", the event passes " +
+                    KindName(dynamicKind));
+  } else if (j.contains("arg")) {
+    const json& a = j["arg"];
+    call.arg.kind = want;
+    bool fits = (want == ArgKind::Bool && a.is_boolean()) || (want == ArgKind::Int && a.is_number_integer()) ||
+                (want == ArgKind::Float && a.is_number()) || (want == ArgKind::String && a.is_string()) ||
+                (want == ArgKind::Object && (a.is_null() || (a.is_object() && a.contains("object"))));
+    if (!fits) return c.Fail("the argument does not fit operation '" + call.method + "' (" + KindName(want) + ")");
+    if (want == ArgKind::Bool) call.arg.b = a.get<bool>();
+    if (want == ArgKind::Int) call.arg.i = a.get<int>();
+    if (want == ArgKind::Float) call.arg.f = a.get<float>();
+    if (want == ArgKind::String) call.arg.s = a.get<std::string>();
+    if (want == ArgKind::Object && !a.is_null()) {
+      std::string saved = c.jsonPath;
+      c.jsonPath += "/arg/object";
+      if (!FieldTraits<Ref<GameObject>>::Load(a["object"], call.arg.object, c)) return false;
+      c.jsonPath = saved;
+    }
+  } else if (want != ArgKind::None && want != ArgKind::Object) {
+    return c.Fail("operation '" + call.method + "' needs an \"arg\" (" + KindName(want) + ")");
+  }
+  PersistentCall* target = &call;
+  std::string where = c.jsonPath, object = c.objectPath;
+  auto resolve = c.resolve;
+  c.fixups.push_back([target, where, object, resolve](LoadContext& ctx) {
+    ctx.jsonPath = where;
+    ctx.objectPath = object;
+    GameObject* g = resolve(target->targetPath);
+    if (!g) return ctx.Fail("call target '" + target->targetPath + "' does not exist");
+    for (const auto& comp : g->components())
+      if (comp->TypeName() == target->component) {
+        target->target = comp.get();
+        return true;
+      }
+    return ctx.Fail("call target '" + target->targetPath + "' has no " + target->component);
+  });
+  return true;
+}
+
+ojson DumpPersistentCall(const PersistentCall& call) {
+  ojson o = ojson::object();
+  o["target"] = call.targetPath;
+  o["component"] = call.component;
+  o["method"] = call.method;
+  if (call.dynamic) o["dynamic"] = true;
+  return o;
+}
+
+void InvokePersistentCall(const PersistentCall& call, const BoundArg* dynamicArg) {
+  Component* target = call.target.Get();
+  if (!target) {
+    LogOnce("call:" + call.targetPath + ":" + call.method,
+            "bound call " + call.component + "." + call.method + " skipped: its target was destroyed");
+    return;
+  }
+  const ComponentType* type = ComponentRegistry::Get().Find(call.component);
+  if (!type) return;
+  auto m = type->methods.find(call.method);
+  if (m == type->methods.end()) return;
+  m->second.call(*target, call.dynamic && dynamicArg ? *dynamicArg : call.arg);
+}
+
+}  // namespace tv::detail

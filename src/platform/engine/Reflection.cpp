@@ -1,0 +1,150 @@
+#include "platform/engine/Reflection.h"
+
+#include <cmath>
+
+namespace tv {
+
+bool LoadFloats(const json& j, float* out, size_t count, LoadContext& c, const char* what) {
+  if (!j.is_array() || j.size() != count) return c.Fail(std::string("expected ") + what);
+  for (size_t i = 0; i < count; ++i) {
+    if (!j[i].is_number()) return c.Fail(std::string("expected ") + what + " of numbers");
+    out[i] = j[i].get<float>();
+    if (!std::isfinite(out[i])) return c.Fail("expected finite numbers");
+  }
+  return true;
+}
+
+bool FieldTraits<Vector2i>::Load(const json& j, Vector2i& v, LoadContext& c) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
+    return c.Fail("expected [column, row] integers");
+  v.x = j[0].get<int>();
+  v.y = j[1].get<int>();
+  return true;
+}
+
+bool FieldTraits<Quaternion>::Load(const json& j, Quaternion& v, LoadContext& c) {
+  if (j.is_array() && j.size() == 3) {
+    float e[3];
+    if (!LoadFloats(j, e, 3, c, "Euler angles [x, y, z]")) return false;
+    v = Quaternion::Euler(e[0], e[1], e[2]);
+    return true;
+  }
+  if (j.is_array() && j.size() == 4) {
+    float q[4];
+    if (!LoadFloats(j, q, 4, c, "[x, y, z, w]")) return false;
+    v = Quaternion{q[0], q[1], q[2], q[3]}.Normalized();
+    return true;
+  }
+  return c.Fail("expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+}
+
+bool FieldTraits<Color>::Load(const json& j, Color& v, LoadContext& c) {
+  if (j.is_string()) {
+    if (!Color::FromHex(j.get<std::string>(), v)) return c.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    return true;
+  }
+  if (j.is_array() && j.size() == 3) {
+    float f[3];
+    if (!LoadFloats(j, f, 3, c, "[r, g, b]")) return false;
+    v = Color{f[0], f[1], f[2], 1.0f};
+    return true;
+  }
+  return LoadFloats(j, &v.r, 4, c, "a colour [r, g, b, a] or \"#RRGGBB\"");
+}
+
+static bool ParseWrap(const json& j, WrapMode& w, LoadContext& c) {
+  if (!j.is_string()) return c.Fail("expected a wrap mode \"clamp\", \"loop\" or \"pingpong\"");
+  std::string s = j.get<std::string>();
+  if (s == "clamp") w = WrapMode::Clamp;
+  else if (s == "loop") w = WrapMode::Loop;
+  else if (s == "pingpong") w = WrapMode::PingPong;
+  else return c.Fail("unknown wrap mode '" + s + "'");
+  return true;
+}
+
+bool FieldTraits<Curve>::Load(const json& j, Curve& v, LoadContext& c) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if (s == "linear") v = Curve::Linear(0, 0, 1, 1);
+    else if (s == "easeInOut") v = Curve::EaseInOut(0, 0, 1, 1);
+    else return c.Fail("unknown curve shorthand '" + s + "'");
+    return true;
+  }
+  if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) return c.Fail("expected a curve {\"keys\": [...]}");
+  Curve curve;
+  for (const auto& k : j["keys"]) {
+    if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return c.Fail("curve keys are [time, value(, inTangent, outTangent)]");
+    float f[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < k.size(); ++i) {
+      if (!k[i].is_number()) return c.Fail("curve key values must be numbers");
+      f[i] = k[i].get<float>();
+    }
+    curve.AddKey(Keyframe{f[0], f[1], f[2], f[3]});
+  }
+  if (j.contains("preWrap") && !ParseWrap(j["preWrap"], curve.preWrapMode, c)) return false;
+  if (j.contains("postWrap") && !ParseWrap(j["postWrap"], curve.postWrapMode, c)) return false;
+  v = std::move(curve);
+  return true;
+}
+
+static const char* WrapName(WrapMode w) {
+  switch (w) {
+    case WrapMode::Loop: return "loop";
+    case WrapMode::PingPong: return "pingpong";
+    default: return "clamp";
+  }
+}
+
+ojson FieldTraits<Curve>::Dump(const Curve& v, DumpContext&) {
+  ojson keys = ojson::array();
+  for (const auto& k : v.keys) keys.push_back(ojson::array({k.time, k.value, k.inTangent, k.outTangent}));
+  ojson o = ojson::object();
+  o["keys"] = keys;
+  o["preWrap"] = WrapName(v.preWrapMode);
+  o["postWrap"] = WrapName(v.postWrapMode);
+  return o;
+}
+
+bool FieldTraits<Ref<GameObject>>::Load(const json& j, Ref<GameObject>& v, LoadContext& c) {
+  if (j.is_null()) {
+    v = nullptr;
+    return true;
+  }
+  if (!j.is_string()) return c.Fail("expected an object path or null");
+  std::string path = j.get<std::string>();
+  Ref<GameObject>* target = &v;
+  std::string where = c.jsonPath, object = c.objectPath;
+  auto resolve = c.resolve;
+  c.fixups.push_back([target, path, where, object, resolve](LoadContext& ctx) {
+    ctx.jsonPath = where;
+    ctx.objectPath = object;
+    GameObject* g = resolve(path);
+    if (!g) return ctx.Fail("reference to missing object '" + path + "'");
+    *target = g;
+    return true;
+  });
+  return true;
+}
+
+ComponentRegistry& ComponentRegistry::Get() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+void ComponentRegistry::Add(ComponentType type) {
+  std::string name = type.name;
+  _types[name] = std::move(type);
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+  auto it = _types.find(name);
+  return it == _types.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+  std::vector<std::string> out;
+  for (const auto& [n, t] : _types) out.push_back(n);
+  return out;
+}
+
+}  // namespace tv
