@@ -1,0 +1,44 @@
+// The decoder is compiled here from its single header; as a system header its
+// own warnings stay out of our build.
+#include <stb/stb_vorbis.h>
+
+#include "platform/audio/OggVorbisReader.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace tv {
+
+bool OggVorbisReader::Recognises(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+}
+
+bool OggVorbisReader::Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std::string& error) {
+  if (!Recognises(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    error = "not an Ogg Vorbis file";
+    return false;
+  }
+  int channels = 0;
+  int rate = 0;
+  short* data = nullptr;
+  int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &data);
+  if (frames < 0 || data == nullptr || channels < 1) {
+    std::free(data);
+    error = "corrupt Ogg Vorbis stream";
+    return false;
+  }
+  int kept = channels > 2 ? 2 : channels;
+  out.sampleRate = rate;
+  out.channels = kept;
+  out.samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(kept));
+  for (int f = 0; f < frames; ++f) {
+    for (int c = 0; c < kept; ++c) {
+      out.samples[static_cast<std::size_t>(f) * kept + c] = data[static_cast<std::size_t>(f) * channels + c];
+    }
+  }
+  std::free(data);
+  return true;
+}
+
+}  // namespace tv
