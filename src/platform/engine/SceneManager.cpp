@@ -161,7 +161,6 @@ bool SceneManager::StepOne(Pending& p) {
       Fail(p, "the scene vanished before activation");
       return true;
     }
-    if (!_world.activeScene().IsLoaded()) _world.SetActiveScene(SceneHandle(s->id));
     _world.GoLive(*s);
     RunHandlers(_loaded, SceneHandle(s->id));
     p.op->_progress = 1.0f;

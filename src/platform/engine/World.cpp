@@ -144,6 +144,8 @@ void World::MarkInWorld(GameObject& o) {
 
 void World::GoLive(Scene& scene) {
   scene.state = SceneState::Loaded;
+  Scene* active = FindScene(_activeSceneId);
+  if (!active || !active->isLoaded()) _activeSceneId = scene.id;
   std::vector<GameObject*> roots = scene.roots;
   for (GameObject* r : roots) MarkInWorld(*r);
   // One pass over the whole scene so execution order holds across objects.

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineTestUtil.h"
+#include "platform/engine/Bindings.h"
+#include "platform/engine/SceneLoader.h"
+
+using namespace tv;
+using tv::test::Journal;
+using tv::test::Recorder;
+
+namespace {
+
+class Clicker : public Component {
+  TV_COMPONENT(Clicker)
+ public:
+  BoundEvent<> onClick;
+  BoundEvent<float> onValue;
+  static void Reflect(Reflector<Clicker>& r) { r.Field("onClick", &Clicker::onClick).Field("onValue", &Clicker::onValue); }
+};
+
+const std::string kFixtures = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes";
+
+class Scenes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::RegisterTestComponents();
+    ComponentRegistry::Get().Register<Clicker>();
+    Journal().clear();
+    sm().SetAssetsRoot(kFixtures);
+    sm().SetBuildList({{"menu", "two_objects.scene.json"}, {"level", "two_objects.scene.json"},
+                       {"broken", "missing.scene.json"}});
+  }
+  SceneManager& sm() { return world.sceneManager(); }
+  void Frames(int n) { test::Frames(world, n); }
+  World world;
+};
+
+TEST_F(Scenes, LoadCreatesEverythingThenAwakesThenHandlersThenCompletes) {
+  auto op = sm().LoadSceneAsync(0);
+  sm().AddSceneLoaded(nullptr, "first", [&](SceneHandle s) {
+    Journal().push_back("loaded1 " + s.name() + (op->IsDone() ? " done" : " pending"));
+  });
+  sm().AddSceneLoaded(nullptr, "second", [&](SceneHandle) { Journal().push_back("loaded2"); });
+  sm().AddSceneLoaded(nullptr, "second", [&](SceneHandle) { Journal().push_back("duplicate"); });
+  EXPECT_FALSE(op->IsDone());
+  Frames(1);
+  ASSERT_TRUE(op->IsDone()) << op->error();
+  std::vector<std::string> expected{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable",
+                                    "door.Awake", "door.OnEnable", "frame-overridden.Awake",
+                                    "frame-overridden.OnEnable", "loaded1 menu pending", "loaded2"};
+  EXPECT_EQ(Journal(), expected);
+  EXPECT_TRUE(op->scene().IsLoaded());
+  EXPECT_EQ(sm().GetActiveScene(), op->scene()) << "the first loaded scene becomes active";
+}
+
+TEST_F(Scenes, ReferencesAndPrefabOverridesResolve) {
+  SceneHandle s = sm().LoadSceneNow(0);
+  ASSERT_TRUE(s.IsLoaded());
+  auto recs = world.FindAll<Recorder>();
+  ASSERT_EQ(recs.size(), 4u);
+  EXPECT_EQ(recs[0]->target->name, "Child");
+  EXPECT_EQ(recs[2]->label, "door");
+  EXPECT_EQ(recs[2]->target->name, "Frame") << "prefab paths are relative to the prefab root";
+  EXPECT_EQ(recs[3]->label, "frame-overridden");
+  EXPECT_EQ(recs[3]->target->name, "Door") << "\".\" is the prefab root, renamed by the instance";
+  EXPECT_FLOAT_EQ(recs[2]->transform().position().x, 1.0f);
+}
+
+TEST_F(Scenes, HeldActivationReadsNinetyPercentUntilAllowed) {
+  auto op = sm().LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  Frames(5);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->IsDone());
+  EXPECT_TRUE(Journal().empty()) << "no callbacks while activation is held";
+  EXPECT_TRUE(world.FindAll<Recorder>().empty()) << "a held scene is not visible";
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+}
+
+TEST_F(Scenes, UnloadIsAsyncSecondUnloadReturnsSameOperation) {
+  SceneHandle s = sm().LoadSceneNow(0);
+  Journal().clear();
+  std::vector<std::string> order;
+  sm().AddSceneUnloaded(nullptr, "u", [&](SceneHandle h) { order.push_back("unloaded " + std::to_string(h.IsValid())); });
+  auto op1 = sm().UnloadSceneAsync(s);
+  auto op2 = sm().UnloadSceneAsync(s);
+  EXPECT_EQ(op1, op2);
+  EXPECT_FALSE(s.IsLoaded()) << "not loaded once unloading starts";
+  EXPECT_TRUE(Journal().empty());
+  Frames(1);
+  EXPECT_TRUE(op1->IsDone());
+  auto ends = std::count_if(Journal().begin(), Journal().end(), [](const std::string& e) {
+    return e.find("OnDisable") != std::string::npos || e.find("OnDestroy") != std::string::npos;
+  });
+  EXPECT_EQ(ends, 8) << "OnDisable and OnDestroy of all four recorders";
+  EXPECT_EQ(order, (std::vector<std::string>{"unloaded 1"}));
+  EXPECT_FALSE(s.IsValid());
+  EXPECT_FALSE(s.IsLoaded()) << "stale handle";
+  EXPECT_EQ(sm().UnloadSceneAsync(s), nullptr);
+}
+
+TEST_F(Scenes, HandlersOfDestroyedOwnerAreDropped) {
+  GameObject& owner = world.CreateObject("owner");
+  auto& r = owner.AddComponent<Recorder>();
+  int calls = 0;
+  sm().AddSceneLoaded(&r, "h", [&](SceneHandle) { ++calls; });
+  world.Destroy(owner);
+  Frames(1);
+  sm().LoadSceneNow(0);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Scenes, UnloadStopsSequencesOfTheScene) {
+  struct Looper : Component {
+    std::string_view TypeName() const override { return "Looper"; }
+    int ticks = 0;
+    Sequence IE_Loop() {
+      for (;;) {
+        ++ticks;
+        co_await NextFrame{};
+      }
+    }
+  };
+  SceneHandle s = sm().LoadSceneNow(0);
+  Scene* scene = s.Get();
+  auto& l = scene->roots[0]->AddComponent<Looper>();
+  l.StartSequence(l.IE_Loop());
+  EXPECT_EQ(world.RunningSequenceCount(), 1u);
+  sm().UnloadSceneAsync(s);
+  Frames(2);
+  EXPECT_EQ(world.RunningSequenceCount(), 0u);
+}
+
+struct BadScene {
+  const char* name;
+  const char* text;  // nullptr: the file is missing
+  const char* mustMention;
+};
+
+class BadScenes : public Scenes, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(BadScenes, FailCleanlyNamingThePlace) {
+  const auto& c = GetParam();
+  auto dir = std::filesystem::temp_directory_path() / ("tovrin_bad_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string file = (dir / (std::string(c.name) + ".scene.json")).string();
+  if (c.text) std::ofstream(file) << c.text;
+  std::vector<std::string> lines;
+  log::SetCapture(&lines);
+  auto op = sm().LoadSceneFileAsync(file, c.name);
+  Frames(2);
+  log::SetCapture(nullptr);
+  EXPECT_TRUE(op->IsDone()) << "a failed load completes instead of hanging";
+  EXPECT_TRUE(op->failed());
+  EXPECT_NE(op->error().find(c.mustMention), std::string::npos) << op->error();
+  EXPECT_TRUE(world.FindAll<Recorder>(true).empty()) << "nothing of a broken file is kept";
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(sm().sceneCount(), 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(c.name), std::string::npos);
+  Frames(1);  // the game keeps running
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScenes,
+    ::testing::Values(
+        BadScene{"missing", nullptr, "cannot be read"},
+        BadScene{"notjson", "{objects: [", "not valid JSON"},
+        BadScene{"unknowncomponent", R"({"objects":[{"name":"A","components":[{"type":"Recorder"}]},
+                  {"name":"B","components":[{"type":"NoSuchThing"}]}]})", "object 'B', at /objects/1/components/0"},
+        BadScene{"wrongtype", R"({"objects":[{"name":"A","components":[{"type":"Recorder","order":"high"}]}]})",
+                 "/objects/0/components/0/order"},
+        BadScene{"unknownfield", R"({"objects":[{"name":"A","components":[{"type":"Recorder","colour":1}]}]})",
+                 "unknown field 'colour'"},
+        BadScene{"missingref", R"({"objects":[{"name":"A","components":[{"type":"Recorder","target":"A/Nope"}]}]})",
+                 "missing object 'A/Nope'"},
+        BadScene{"unknownmethod", R"({"objects":[{"name":"A","components":[{"type":"Recorder"},
+                  {"type":"Clicker","onClick":[{"target":"A","component":"Recorder","method":"Explode"}]}]}]})",
+                 "/objects/0/components/1/onClick/0"},
+        BadScene{"badarg", R"({"objects":[{"name":"A","components":[{"type":"Recorder"},
+                  {"type":"Clicker","onClick":[{"target":"A","component":"Recorder","method":"Count","arg":"x"}]}]}]})",
+                 "does not fit"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Scenes, OutOfRangeBuildIndexFails) {
+  auto op = sm().LoadSceneAsync(17);
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_TRUE(op->failed());
+}
+
+TEST_F(Scenes, BindingsCallNamedOperationsWithFixedAndDynamicArguments) {
+  SceneHandle s = sm().LoadSceneFileNow(kFixtures + "/bindings.scene.json", "bindings", -1);
+  ASSERT_TRUE(s.IsLoaded());
+  auto* clicker = world.FindFirst<Clicker>();
+  ASSERT_NE(clicker, nullptr);
+  Journal().clear();
+  int code = 0;
+  clicker->onClick.AddListener([&] { ++code; });
+  clicker->onClick.Invoke();
+  clicker->onValue.Invoke(0.5f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"t.Ping", "t.Say hello", "t.Count 7", "t.Flag true",
+                                                 "t.Touch Button", "t.Level 0.500000"}));
+  EXPECT_EQ(code, 1);
+}
+
+TEST_F(Scenes, InstantiateClonesFieldsAndRemapsInnerReferences) {
+  SceneHandle s = sm().LoadSceneNow(0);
+  GameObject* root = s.Get()->roots[0];
+  Journal().clear();
+  GameObject* copy = Instantiate(*root);
+  ASSERT_NE(copy, nullptr);
+  auto* rc = copy->GetComponent<Recorder>();
+  EXPECT_EQ(rc->label, "root");
+  ASSERT_TRUE(rc->target);
+  EXPECT_NE(rc->target.Get(), root->GetComponent<Recorder>()->target.Get()) << "points into the clone";
+  EXPECT_EQ(rc->target.Get(), &copy->transform().GetChild(0)->gameObject());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+}
+
+TEST_F(Scenes, DumpNamesComponentsAndFields) {
+  sm().LoadSceneNow(0);
+  ojson dump = DumpWorld(world);
+  EXPECT_EQ(dump["scenes"][0]["name"], "menu");
+  EXPECT_EQ(dump["scenes"][0]["objects"][0]["components"][0]["type"], "Recorder");
+  EXPECT_EQ(dump["scenes"][0]["objects"][0]["components"][0]["target"], "Root/Child");
+}
+
+}  // namespace
