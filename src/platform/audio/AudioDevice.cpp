@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <utility>
 
 #include "platform/base/Log.h"
@@ -32,10 +31,8 @@ const AudioSourceState* AudioDevice::Find(AudioSourceId id) const {
 
 const AudioSourceState* AudioDevice::Resolve(AudioSourceId id, const char* operation) const {
   const AudioSourceState* s = Find(id);
-  if (!s) {
-    std::ostringstream key;
-    key << "audio-unknown-source/" << static_cast<const void*>(this) << '/' << id;
-    LogOnce(key.str(), log::Concat("Audio: ", operation, " on unknown audio source ", id, " ignored"));
+  if (!s && _warnedIds.insert(id).second) {
+    LogWarning("Audio: ", operation, " on unknown audio source ", id, " ignored");
   }
   return s;
 }

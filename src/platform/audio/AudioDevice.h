@@ -29,6 +29,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/audio/AudioClip.h"
 
@@ -125,6 +126,7 @@ class AudioDevice {
 
   AudioSourceId _nextId = 1;
   std::unordered_map<AudioSourceId, AudioSourceState> _sources;
+  mutable std::unordered_set<AudioSourceId> _warnedIds;
 };
 
 }  // namespace tv
