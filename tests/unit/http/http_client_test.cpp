@@ -130,8 +130,9 @@ HttpOptions LoopbackOptions() {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  LocalServer server;
+  // The client comes first: its library set-up must precede the server's threads.
   CurlHttpClient client;
+  LocalServer server;
 };
 
 struct AnswerCase {
