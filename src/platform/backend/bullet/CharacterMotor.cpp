@@ -186,7 +186,10 @@ void CharacterMotor::SubStep(Vector3 horizontalVelocity, float h) {
           float stepProgress = Vector3::Dot(across - start, along);
           if (stepProgress > plainProgress + 1e-4f) {
             SweepHit landing = FindGround(across, lift + 2.0f * skin);
-            if (landing.hit) {
+            // The round bottom reaches corners above the lifted feet; only
+            // a support no higher than the step height counts.
+            const float feet = start.y - 0.5f * _desc.height;
+            if (landing.hit && landing.point.y - feet <= _desc.stepHeight + skin) {
               float drop = std::max(0.0f, landing.distance - skin);
               end = across + Vector3::Down() * drop;
             }
