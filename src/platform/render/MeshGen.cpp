@@ -27,7 +27,7 @@ std::uint32_t AddVertex(MeshData& m, Vector3 p, Vector3 n, Vector2 uv) {
 void AddTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   const Vector3 pa = m.positions[a], pb = m.positions[b], pc = m.positions[c];
   const Vector3 g = Vector3::Cross(pb - pa, pc - pa);
-  if (g.SqrMagnitude() < 1e-14f) return;
+  if (g.SqrMagnitude() == 0.0f) return;
   const Vector3 n = m.normals[a] + m.normals[b] + m.normals[c];
   if (Vector3::Dot(g, n) >= 0) {
     m.indices.insert(m.indices.end(), {a, b, c});
@@ -50,10 +50,11 @@ void AddGridTriangles(MeshData& m, std::uint32_t first, int cu, int cv) {
   }
 }
 
-Vector3 SafeSize(Vector3 size) {
-  return {std::max(std::fabs(size.x), MIN_EXTENT), std::max(std::fabs(size.y), MIN_EXTENT),
-          std::max(std::fabs(size.z), MIN_EXTENT)};
-}
+// Bad level data (negative, zero, NaN, infinite) must still give a drawable mesh:
+// a non-finite extent becomes 1, a tiny one MIN_EXTENT.
+float SafeExtent(float v) { return std::isfinite(v) ? std::max(std::fabs(v), MIN_EXTENT) : 1.0f; }
+
+Vector3 SafeSize(Vector3 size) { return {SafeExtent(size.x), SafeExtent(size.y), SafeExtent(size.z)}; }
 
 }  // namespace
 
@@ -128,8 +129,8 @@ MeshData MakeBevelledBox(Vector3 size, float bevel, int segments) {
 
 MeshData MakeCylinder(float radius, float height, int segments) {
   segments = std::clamp(segments, 3, 256);
-  const float r = std::max(std::fabs(radius), MIN_EXTENT);
-  const float hh = std::max(std::fabs(height), MIN_EXTENT) * 0.5f;
+  const float r = SafeExtent(radius);
+  const float hh = SafeExtent(height) * 0.5f;
   MeshData m;
   const std::uint32_t side = 0;
   for (int row = 0; row < 2; ++row) {
@@ -158,7 +159,7 @@ MeshData MakeCylinder(float radius, float height, int segments) {
 MeshData MakePlane(float width, float depth, int cellsX, int cellsZ) {
   cellsX = std::clamp(cellsX, 1, 256);
   cellsZ = std::clamp(cellsZ, 1, 256);
-  const float w = std::max(std::fabs(width), MIN_EXTENT), d = std::max(std::fabs(depth), MIN_EXTENT);
+  const float w = SafeExtent(width), d = SafeExtent(depth);
   MeshData m;
   for (int j = 0; j <= cellsZ; ++j) {
     for (int i = 0; i <= cellsX; ++i) {
@@ -171,8 +172,8 @@ MeshData MakePlane(float width, float depth, int cellsX, int cellsZ) {
 }
 
 MeshData MakeQuad(float width, float height) {
-  const float hw = std::max(std::fabs(width), MIN_EXTENT) * 0.5f;
-  const float hh = std::max(std::fabs(height), MIN_EXTENT) * 0.5f;
+  const float hw = SafeExtent(width) * 0.5f;
+  const float hh = SafeExtent(height) * 0.5f;
   MeshData m;
   const Vector3 n{0, 0, -1};
   AddVertex(m, {-hw, -hh, 0}, n, {0, 1});
@@ -186,13 +187,16 @@ MeshData MakeQuad(float width, float height) {
 MeshData MakeSphere(float radius, int rings, int segments) {
   rings = std::clamp(rings, 2, 128);
   segments = std::clamp(segments, 3, 256);
-  const float r = std::max(std::fabs(radius), MIN_EXTENT);
+  const float r = SafeExtent(radius);
   MeshData m;
   for (int j = 0; j <= rings; ++j) {
     const float theta = PI * float(j) / float(rings);
+    // Exact poles, so the pole rows' collapsed triangles are dropped reliably.
+    const float st = (j == 0 || j == rings) ? 0.0f : std::sin(theta);
+    const float ct = j == 0 ? 1.0f : (j == rings ? -1.0f : std::cos(theta));
     for (int k = 0; k <= segments; ++k) {
       const float phi = 2 * PI * float(k) / float(segments);
-      const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+      const Vector3 n{st * std::cos(phi), ct, st * std::sin(phi)};
       AddVertex(m, n * r, n, {float(k) / float(segments), float(j) / float(rings)});
     }
   }

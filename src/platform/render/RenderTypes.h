@@ -2,8 +2,8 @@
 // Plain data shared by the render device interface, its backends and the
 // backend-free helpers (mesh generation, text layout).
 // Units: positions in metres (world) or pixels (screen-space UI), angles in
-// degrees, colours as authored (sRGB, 0..1); the device converts to linear
-// where it lights and blends.
+// degrees, colours as authored (sRGB-encoded, 0..1); the device converts to
+// linear where it lights and blends the 3D scene.
 #include <cstdint>
 #include <vector>
 
@@ -59,9 +59,10 @@ struct FogParams {
   float end = 60.0f;    // where it is complete
 };
 
-// Depth of field: pixels further than focusDistance +- focusRange from the
-// camera blur, by an amount growing with the distance and with aperture
-// (0 = off). Applied once, over the whole frame, in the final pass.
+// Depth of field: pixels further than focusRange from focusDistance (view
+// depth, metres) blur, by an amount growing with that distance and with
+// aperture (0 = off), up to maxBlurPixels. Applied once, over the whole frame,
+// in the final pass, with the depth of the last camera drawn.
 struct DepthOfFieldParams {
   float aperture = 0.0f;
   float focusDistance = 5.0f;
@@ -82,8 +83,6 @@ struct CameraParams {
   ViewportRect viewport;
   ClearFlags clear = ClearFlags::ColorAndDepth;
   Color clearColor{0, 0, 0, 1};
-  float nearPlane = 0.1f;  // for depth of field (linearising depth)
-  float farPlane = 1000.0f;
 };
 
 // A UI or text vertex. Screen-space: pixels of the drawable, origin

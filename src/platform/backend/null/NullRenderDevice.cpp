@@ -36,7 +36,7 @@ bool NullRenderDevice::OnUpdateTexture(TextureId, const TextureRecord&, const st
 void NullRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
   ++_frames;
   stats.drawCalls = queue.ExpectedDrawCalls();
-  int triangles = 2;  // final pass
+  int triangles = 1;  // final pass: one screen-covering triangle
   auto meshTriangles = [&](const MeshDrawCommand& c) {
     const MeshRecord* r = FindMesh(c.mesh);
     return r ? int(r->indexCount / 3) : 0;

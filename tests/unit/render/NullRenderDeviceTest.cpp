@@ -1,0 +1,228 @@
+#include "platform/backend/null/NullRenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/backend/null/NullWindow.h"
+#include "platform/base/Log.h"
+#include "platform/render/MeshGen.h"
+
+// Counts heap allocations so a test can show that a steady frame makes none.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tv {
+namespace {
+
+class NullDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cube = device.CreateMesh(MakeBox({1, 1, 1}));
+    ASSERT_NE(cube, 0u);
+    camera.view = Matrix4::ViewFromPose({0, 0, -10}, Quaternion::Identity());
+    camera.projection = Matrix4::Perspective(60, 16.0f / 9.0f, 0.1f, 100);
+  }
+  MaterialParams Transparent() {
+    MaterialParams m;
+    m.shader = ShaderKind::Transparent;
+    m.color.a = 0.5f;
+    return m;
+  }
+  // A typical frame: opaque and transparent meshes, lines, UI quads and text.
+  void RecordFrame() {
+    device.BeginFrame({0, 0, 0, 1});
+    device.SetCamera(camera);
+    device.DrawMesh(cube, MaterialParams{}, Matrix4::Translate({0, 0, 0}));
+    device.DrawMesh(cube, Transparent(), Matrix4::Translate({0, 0, 5}));
+    device.DrawMesh(cube, Transparent(), Matrix4::Translate({0, 0, 20}));
+    device.DrawMesh(cube, Transparent(), Matrix4::Translate({1, 0, 10}));
+    device.DrawMesh(cube, MaterialParams{}, Matrix4::Translate({0, 0, -30}));  // behind: culled
+    device.DrawLine({-1, 0, 0}, {1, 0, 0}, 0.1f, {1, 1, 0, 1});
+    const LineVertex pairs[] = {{{0, 0, 0}, {1, 1, 1, 1}}, {{0, 1, 0}, {1, 1, 1, 1}}, {{5, 5, 5}, {1, 1, 1, 1}}};
+    device.DrawLines(pairs);
+    UIVertex quad[4];
+    UIDrawParams ui;
+    device.DrawUI(quad, ui);
+    device.DrawUI(quad, ui);  // same params: merges
+    UIDrawParams text;
+    text.shader = ShaderKind::Text;
+    text.texture = 7;
+    device.DrawUI(quad, text);
+    device.EndFrame();
+  }
+  NullRenderDevice device{1280, 720};
+  MeshId cube = 0;
+  CameraParams camera;
+};
+
+TEST_F(NullDeviceTest, RecordsAFrame) {
+  RecordFrame();
+  const RenderQueue& q = device.Queue();
+  ASSERT_EQ(q.Passes().size(), 1u);
+  const CameraPass& pass = q.Passes()[0];
+  EXPECT_EQ(pass.opaque.Count(), 1u);
+  EXPECT_EQ(pass.transparent.Count(), 3u);
+  EXPECT_EQ(pass.thickLines.Count(), 6u);
+  EXPECT_EQ(pass.thinLines.Count(), 2u);  // the odd point is dropped
+  EXPECT_EQ(q.ScreenUIBatches().size(), 2u);
+  EXPECT_EQ(q.ScreenUIBatches()[0].vertexCount, 8u);
+  EXPECT_NEAR(pass.position.z, -10.0f, 1e-4f);
+
+  const FrameStats& s = device.LastFrameStats();
+  EXPECT_EQ(s.culled, 1);
+  EXPECT_EQ(s.cameras, 1);
+  // 4 meshes + thin lines + thick lines + 2 UI batches + final pass.
+  EXPECT_EQ(s.drawCalls, 9);
+  EXPECT_EQ(s.triangles, 4 * 12 + 2 + 2 * 3 + 1);
+}
+
+TEST_F(NullDeviceTest, TransparentsAreSortedBackToFront) {
+  RecordFrame();
+  const auto& t = device.Queue().Transparent();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_GT(t[0].viewDepth, t[1].viewDepth);
+  EXPECT_GT(t[1].viewDepth, t[2].viewDepth);
+  EXPECT_FLOAT_EQ(t[0].model.GetPosition().z, 20.0f);
+  EXPECT_FLOAT_EQ(t[2].model.GetPosition().z, 5.0f);
+}
+
+TEST_F(NullDeviceTest, SeeThroughColourCountsAsTransparent) {
+  MaterialParams faded;
+  faded.tint.a = 0.5f;
+  EXPECT_TRUE(RenderQueue::IsTransparent(faded));
+  EXPECT_FALSE(RenderQueue::IsTransparent(MaterialParams{}));
+}
+
+TEST_F(NullDeviceTest, CamerasKeepTheirOwnCommands) {
+  device.BeginFrame({0, 0, 0, 1});
+  device.SetCamera(camera);
+  device.DrawMesh(cube, MaterialParams{}, Matrix4::Identity());
+  const LineVertex pair[] = {{{0, 0, 0}, {}}, {{1, 0, 0}, {}}};
+  device.DrawLines(pair);
+  CameraParams second = camera;
+  second.clear = ClearFlags::DepthOnly;
+  device.SetCamera(second);
+  device.DrawMesh(cube, MaterialParams{}, Matrix4::Identity());
+  device.DrawMesh(cube, MaterialParams{}, Matrix4::Translate({0.5f, 0, 0}));
+  device.DrawLine({0, 0, 0}, {0, 1, 0}, 0.2f, {});
+  device.EndFrame();
+  const auto& passes = device.Queue().Passes();
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_EQ(passes[0].opaque.Count(), 1u);
+  EXPECT_EQ(passes[1].opaque.Count(), 2u);
+  EXPECT_EQ(passes[0].thinLines.Count(), 2u);
+  EXPECT_EQ(passes[0].thickLines.Count(), 0u);
+  EXPECT_EQ(passes[1].thinLines.Count(), 0u);
+  EXPECT_EQ(passes[1].thickLines.Count(), 6u);
+  EXPECT_EQ(passes[1].camera.clear, ClearFlags::DepthOnly);
+}
+
+TEST_F(NullDeviceTest, WorldUIDoesNotMergeAcrossCameras) {
+  UIVertex quad[4];
+  UIDrawParams world;
+  world.space = UISpace::World;
+  device.BeginFrame({0, 0, 0, 1});
+  device.SetCamera(camera);
+  device.DrawUI(quad, world);
+  device.SetCamera(camera);
+  device.DrawUI(quad, world);
+  device.EndFrame();
+  ASSERT_EQ(device.Queue().WorldUIBatches().size(), 2u);
+  EXPECT_EQ(device.Queue().Passes()[1].worldUI.Count(), 1u);
+}
+
+TEST_F(NullDeviceTest, ThickLineFacesTheCamera) {
+  device.BeginFrame({0, 0, 0, 1});
+  device.SetCamera(camera);
+  device.DrawLine({-1, 0, 0}, {1, 0, 0}, 0.5f, {});
+  device.EndFrame();
+  const auto& v = device.Queue().LineVertices();
+  ASSERT_EQ(v.size(), 6u);
+  // Seen from -z, the quad spreads along y by half the width each side.
+  for (const LineVertex& p : v) {
+    EXPECT_NEAR(std::fabs(p.position.y), 0.25f, 1e-4f);
+    EXPECT_NEAR(p.position.z, 0.0f, 1e-4f);
+  }
+}
+
+TEST_F(NullDeviceTest, SteadyFramesAllocateNothing) {
+  for (int i = 0; i < 3; ++i) RecordFrame();
+  const long before = g_allocations.load();
+  for (int i = 0; i < 10; ++i) RecordFrame();
+  EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+TEST_F(NullDeviceTest, BadInputIsLoggedAndSkipped) {
+  std::vector<std::string> lines;
+  log::SetCapture(&lines);
+  MeshData broken = MakeQuad(1, 1);
+  broken.indices[0] = 1000;
+  EXPECT_EQ(device.CreateMesh(broken), 0u);
+  EXPECT_EQ(lines.size(), 1u);
+
+  device.DestroyMesh(cube);
+  device.DestroyMesh(cube);  // twice: nothing happens
+  device.DestroyMesh(0);
+  EXPECT_FALSE(device.IsMesh(cube));
+  lines.clear();
+  for (int i = 0; i < 3; ++i) {
+    device.BeginFrame({0, 0, 0, 1});
+    device.SetCamera(camera);
+    device.DrawMesh(cube, MaterialParams{}, Matrix4::Identity());
+    device.DrawMesh(12345, MaterialParams{}, Matrix4::Identity());
+    device.EndFrame();
+  }
+  log::SetCapture(nullptr);
+  EXPECT_EQ(device.Queue().Opaque().size(), 0u);
+  EXPECT_LE(lines.size(), 1u);  // once per process, not per draw
+
+  EXPECT_EQ(device.CreateTexture(0, 5, TextureFormat::RGBA8, nullptr), 0u);
+  EXPECT_EQ(device.CreateTexture(100000, 5, TextureFormat::RGBA8, nullptr), 0u);
+  EXPECT_FALSE(device.UpdateTexture(99, nullptr));
+}
+
+TEST_F(NullDeviceTest, DrawsOutsideAFrameAreIgnored) {
+  device.DrawMesh(cube, MaterialParams{}, Matrix4::Identity());
+  device.EndFrame();
+  EXPECT_EQ(device.FramesSubmitted(), 0);
+  device.BeginFrame({0, 0, 0, 1});
+  device.DrawMesh(cube, MaterialParams{}, Matrix4::Identity());  // no camera yet
+  device.EndFrame();
+  EXPECT_EQ(device.FramesSubmitted(), 1);
+  EXPECT_EQ(device.Queue().Opaque().size(), 0u);
+  EXPECT_EQ(device.LastFrameStats().drawCalls, 1);
+}
+
+TEST(NullWindow, ReportsSizeChangesAndInjectedEvents) {
+  NullWindow window(800, 600, 2.0f);
+  EXPECT_FALSE(window.HasGlContext());
+  EXPECT_EQ(window.Metrics().drawableWidth, 1600);
+  EXPECT_TRUE(window.PollEvents().empty());
+  window.SetSize(1024, 768);
+  WindowEvent tap;
+  tap.type = WindowEventType::FingerDown;
+  tap.fingerId = 3;
+  window.Inject(tap);
+  const auto& events = window.PollEvents();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].type, WindowEventType::Resized);
+  EXPECT_EQ(events[0].width, 1024);
+  EXPECT_EQ(events[1].fingerId, 3);
+  EXPECT_TRUE(window.PollEvents().empty());
+  window.SetKeepAwake(true);
+  EXPECT_TRUE(window.KeepAwake());
+}
+
+}  // namespace
+}  // namespace tv
