@@ -1,0 +1,116 @@
+#pragma once
+// The save record: everything the game remembers, written whole as JSON
+// after every step of progress.
+//
+// Plain values with their new-record defaults and no behaviour. Nullable
+// members (levels, maps, lists, grids) are std::optional: an empty optional
+// is written as null and an explicit null reads back as one.
+//
+// JSON form (WriteSaveData / ReadSaveData):
+//   - one compact object, members in declaration order, under the field
+//     names; `options` nested with its five members in order;
+//   - tovrinsTier: an object keyed by the integers in decimal text, read
+//     back as integers; tierPuzzles: an object of four-entry arrays whose
+//     entries are null or {"matrix": null | [ints]};
+//   - floats as the shortest decimal text that reads back to the same
+//     32-bit value, with ".0" when it would be a whole number (1 -> 1.0,
+//     0.5 -> 0.5, 0.1f -> 0.1);
+//   - reading starts from a new SaveData and overwrites what the text has:
+//     absent members keep the defaults, unknown members are ignored, an
+//     array replaces the default whole.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Result.h"
+
+namespace tv {
+
+// A value type: copied, never shared.
+struct Options {
+  // The values the first start sets, and what a damaged value is mended to.
+  static constexpr float FIRST_START_SENSITIVITY = 0.5f;
+  static constexpr float FIRST_START_VOLUME = 1.0f;
+  // The range of the settings panel's sensitivity slider; the settings
+  // scene's slider is authored with the same bounds.
+  static constexpr float SENSITIVITY_MIN = 0.0f;
+  static constexpr float SENSITIVITY_MAX = 1.0f;
+
+  bool sound = false;
+  bool music = false;
+  float sensitivity = 0.0f;
+  float soundVolume = 0.0f;  // 0 ... 1
+  float musicVolume = 0.0f;  // 0 ... 1
+};
+
+// The grid of one completed lines puzzle, row-major (cell x, y at
+// x + y * width). A non-null matrix marks the puzzle completed.
+struct PuzzleProgress {
+  std::optional<std::vector<std::int32_t>> matrix;
+};
+
+// The lines puzzles of one Tovrin tier: entry i belongs to the tier's i-th
+// puzzle and is empty until that puzzle is completed.
+using TierPuzzleArray = std::array<std::optional<PuzzleProgress>, 4>;
+
+struct LevelProgress {
+  std::string name;
+  bool initialized = false;
+  std::optional<std::map<std::int32_t, std::int32_t>> tovrinsTier;
+  // Keyed by TierPuzzleKey(tovrin, tier).
+  std::optional<std::map<std::string, TierPuzzleArray>> tierPuzzles;
+  std::optional<std::vector<bool>> triggerStates;
+  std::optional<std::vector<bool>> puzzleBoxesStates;
+  std::int32_t playerCheckpoint = -1;
+  // Index of the checkpoint to restore at; negative means the start.
+  std::int32_t lastTovrinInteraction = -1;
+};
+
+struct SaveData {
+  Options options;
+  std::int32_t currentLevel = 0;
+  std::optional<std::vector<LevelProgress>> levelsProgress;
+  bool loggedMoveJoystick = false;
+  bool loggedLookJoystick = false;
+  bool loggedTutorialPuzzleTap = false;
+  std::int32_t currentAdsCounterIndex = 0;
+  std::int32_t currentAdsCounter = 0;
+  std::vector<std::int32_t> linesMistakeCounts = {15, 13, 11, 9, 7, 5};
+  std::int32_t adsHintCount = 5;
+  std::int32_t adsHintTimer = 180;
+  std::int64_t lastOnlineDataCheck = 0;  // Unix time, seconds, UTC
+  std::int64_t hintsAvailableTimestamp = 0;
+  std::int32_t hintsAvailable = 3;
+  std::int32_t tutorialStep = 0;
+  bool firstStart = true;
+};
+
+// "p" + tovrin + "t" + tier, both in decimal: "p1t2".
+std::string TierPuzzleKey(int tovrin, int tier);
+
+// The JSON form above. Non-finite option values are written as their mended
+// values (see ReadSaveData), so the text is always valid JSON; level names
+// that are not valid UTF-8 have the bad bytes replaced by U+FFFD.
+std::string WriteSaveData(const SaveData& data);
+
+// Fails, with a message naming the JSON path, when the text is not JSON or
+// a member has the wrong kind (text where a number belongs, a fraction or
+// an out-of-range number for an integer). The caller keeps the text.
+// Mends, with one log line each, what would otherwise break the game later:
+//   - a root that is null or not an object: a new record, options as at the
+//     first start;
+//   - options null: the first-start options;
+//   - null entries of levelsProgress: dropped; a null level name: empty;
+//   - a tier array that is null or does not hold four entries: padded with
+//     nulls or cut to four;
+//   - volumes outside 0..1 clamped, sensitivity clamped to the slider's
+//     range; non-finite values clamped, NaN set to the first-start value;
+//   - linesMistakeCounts null: the default thresholds;
+//     currentAdsCounterIndex outside the thresholds: clamped into them.
+Result<SaveData> ReadSaveData(std::string_view text);
+
+}  // namespace tv

@@ -1,0 +1,385 @@
+#include "core/SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "platform/base/Log.h"
+
+namespace tv {
+namespace {
+
+const char* const NEW_RECORD =
+    R"({"options":{"sound":false,"music":false,"sensitivity":0.0,"soundVolume":0.0,"musicVolume":0.0},)"
+    R"("currentLevel":0,"levelsProgress":null,"loggedMoveJoystick":false,"loggedLookJoystick":false,)"
+    R"("loggedTutorialPuzzleTap":false,"currentAdsCounterIndex":0,"currentAdsCounter":0,)"
+    R"("linesMistakeCounts":[15,13,11,9,7,5],"adsHintCount":5,"adsHintTimer":180,"lastOnlineDataCheck":0,)"
+    R"("hintsAvailableTimestamp":0,"hintsAvailable":3,"tutorialStep":0,"firstStart":true})";
+
+class SaveDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log::SetCapture(&_log); }
+  void TearDown() override { log::SetCapture(nullptr); }
+  std::vector<std::string> _log;
+};
+
+TEST_F(SaveDataTest, NewRecordHasTheDefaultsAndWritesThemInOrder) {
+  const SaveData data;
+  EXPECT_EQ(data.linesMistakeCounts, (std::vector<std::int32_t>{15, 13, 11, 9, 7, 5}));
+  EXPECT_TRUE(data.firstStart);
+  EXPECT_FALSE(data.levelsProgress.has_value());
+  EXPECT_EQ(WriteSaveData(data), NEW_RECORD);
+  EXPECT_TRUE(_log.empty());
+}
+
+TEST_F(SaveDataTest, FirstLevelAfterItsFirstLinesPuzzleWritesTheDocumentedShape) {
+  SaveData data;
+  data.options = {true, true, 0.5f, 1.0f, 1.0f};
+  LevelProgress level;
+  level.name = "level0";
+  level.initialized = true;
+  level.tovrinsTier = std::map<std::int32_t, std::int32_t>{{1, 0}};
+  TierPuzzleArray tier;
+  tier[0] = PuzzleProgress{std::vector<std::int32_t>{1, 1, 2, 3, 0, 2, 3, 3, 2}};
+  level.tierPuzzles = std::map<std::string, TierPuzzleArray>{{TierPuzzleKey(1, 1), tier}};
+  level.triggerStates = std::vector<bool>{true};
+  level.puzzleBoxesStates = std::vector<bool>{true, false};
+  level.lastTovrinInteraction = 1;
+  data.levelsProgress = std::vector<LevelProgress>{level};
+  EXPECT_EQ(WriteSaveData(data),
+            R"({"options":{"sound":true,"music":true,"sensitivity":0.5,"soundVolume":1.0,"musicVolume":1.0},)"
+            R"("currentLevel":0,"levelsProgress":[{"name":"level0","initialized":true,"tovrinsTier":{"1":0},)"
+            R"("tierPuzzles":{"p1t1":[{"matrix":[1,1,2,3,0,2,3,3,2]},null,null,null]},"triggerStates":[true],)"
+            R"("puzzleBoxesStates":[true,false],"playerCheckpoint":-1,"lastTovrinInteraction":1}],)"
+            R"("loggedMoveJoystick":false,"loggedLookJoystick":false,"loggedTutorialPuzzleTap":false,)"
+            R"("currentAdsCounterIndex":0,"currentAdsCounter":0,"linesMistakeCounts":[15,13,11,9,7,5],)"
+            R"("adsHintCount":5,"adsHintTimer":180,"lastOnlineDataCheck":0,"hintsAvailableTimestamp":0,)"
+            R"("hintsAvailable":3,"tutorialStep":0,"firstStart":true})");
+}
+
+TEST(TierPuzzleKeyTest, IsTovrinThenTierInDecimal) {
+  EXPECT_EQ(TierPuzzleKey(1, 1), "p1t1");
+  EXPECT_EQ(TierPuzzleKey(3, 1), "p3t1");
+  EXPECT_EQ(TierPuzzleKey(12, 10), "p12t10");
+}
+
+struct FloatCase {
+  float value;
+  const char* text;
+};
+
+class FloatFormTest : public SaveDataTest, public ::testing::WithParamInterface<FloatCase> {};
+
+TEST_P(FloatFormTest, FloatsAreShortestRoundTripTextWithAPoint) {
+  SaveData data;
+  data.options.sensitivity = GetParam().value;
+  const std::string json = WriteSaveData(data);
+  const std::string expected = std::string("\"sensitivity\":") + GetParam().text + ",";
+  EXPECT_NE(json.find(expected), std::string::npos) << json;
+  const auto back = ReadSaveData(json);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(back.value().options.sensitivity, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FloatFormTest,
+                         ::testing::Values(FloatCase{1.0f, "1.0"}, FloatCase{0.5f, "0.5"}, FloatCase{0.1f, "0.1"},
+                                           FloatCase{0.0f, "0.0"}, FloatCase{0.3f, "0.3"},
+                                           FloatCase{0.001f, "0.001"}, FloatCase{0.75f, "0.75"},
+                                           FloatCase{0.33333334f, "0.33333334"}, FloatCase{1e-7f, "1e-07"},
+                                           FloatCase{std::numeric_limits<float>::denorm_min(), "1e-45"}));
+
+TEST_F(SaveDataTest, EveryFloatInTheSliderRangeReadsBackBitForBit) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int i = 0; i < 20000; ++i) {
+    SaveData data;
+    data.options.soundVolume = unit(random);
+    data.options.musicVolume = std::nextafter(data.options.soundVolume, 1.0f);
+    const auto back = ReadSaveData(WriteSaveData(data));
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.value().options.soundVolume, data.options.soundVolume);
+    ASSERT_EQ(back.value().options.musicVolume, data.options.musicVolume);
+  }
+}
+
+TEST_F(SaveDataTest, NonFiniteOptionsAreWrittenAsValidMendedValues) {
+  SaveData data;
+  data.options.sensitivity = std::numeric_limits<float>::quiet_NaN();
+  data.options.soundVolume = std::numeric_limits<float>::infinity();
+  data.options.musicVolume = -std::numeric_limits<float>::infinity();
+  const std::string json = WriteSaveData(data);
+  EXPECT_NE(json.find(R"("sensitivity":0.5,"soundVolume":1.0,"musicVolume":0.0)"), std::string::npos) << json;
+  EXPECT_TRUE(ReadSaveData(json).ok());
+  EXPECT_EQ(_log.size(), 1u);
+}
+
+// One case of reading: the text, what must hold afterwards, and how many
+// mend lines it logs.
+struct ReadCase {
+  const char* name;
+  std::string text;
+  std::function<void(const SaveData&)> check;
+  std::size_t mendLines = 0;
+};
+
+class ReadSaveDataTest : public SaveDataTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadSaveDataTest, ReadsTheTextAsTheRecord) {
+  const auto& c = GetParam();
+  const auto result = ReadSaveData(c.text);
+  ASSERT_TRUE(result.ok()) << result.error();
+  c.check(result.value());
+  EXPECT_EQ(_log.size(), c.mendLines) << (_log.empty() ? "" : _log.front());
+  // What was read is written back in the record's own form and reads the same.
+  const std::string once = WriteSaveData(result.value());
+  const auto again = ReadSaveData(once);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(WriteSaveData(again.value()), once);
+}
+
+const LevelProgress& OnlyLevel(const SaveData& d) {
+  static const LevelProgress none;
+  if (!d.levelsProgress || d.levelsProgress->size() != 1) {
+    ADD_FAILURE() << "expected exactly one level";
+    return none;
+  }
+  return d.levelsProgress->front();
+}
+
+std::string WithLevel(const std::string& levelMembers) {
+  return R"({"levelsProgress":[{"name":"level1")" + (levelMembers.empty() ? "" : "," + levelMembers) + "}]}";
+}
+
+const std::vector<ReadCase> READ_CASES = {
+    {"empty_object", "{}", [](const SaveData& d) { EXPECT_EQ(WriteSaveData(d), NEW_RECORD); }},
+    {"own_output", NEW_RECORD, [](const SaveData& d) { EXPECT_EQ(WriteSaveData(d), NEW_RECORD); }},
+    {"absent_thresholds_keep_defaults", R"({"currentLevel":2})",
+     [](const SaveData& d) {
+       EXPECT_EQ(d.currentLevel, 2);
+       EXPECT_EQ(d.linesMistakeCounts, (std::vector<std::int32_t>{15, 13, 11, 9, 7, 5}));
+     }},
+    {"present_thresholds_replace_whole", R"({"linesMistakeCounts":[4,2]})",
+     [](const SaveData& d) { EXPECT_EQ(d.linesMistakeCounts, (std::vector<std::int32_t>{4, 2})); }},
+    {"empty_thresholds_stay_empty", R"({"linesMistakeCounts":[]})",
+     [](const SaveData& d) { EXPECT_TRUE(d.linesMistakeCounts.empty()); }},
+    {"unknown_members_ignored_and_dropped", R"({"oldField":{"deep":[1,2,1e300]},"tutorialStep":3,"x":null})",
+     [](const SaveData& d) {
+       EXPECT_EQ(d.tutorialStep, 3);
+       EXPECT_EQ(WriteSaveData(d).find("oldField"), std::string::npos);
+     }},
+    {"explicit_null_levels", R"({"levelsProgress":null})",
+     [](const SaveData& d) { EXPECT_FALSE(d.levelsProgress.has_value()); }},
+    {"empty_levels_array", R"({"levelsProgress":[]})",
+     [](const SaveData& d) {
+       ASSERT_TRUE(d.levelsProgress.has_value());
+       EXPECT_TRUE(d.levelsProgress->empty());
+     }},
+    {"tier_keys_read_back_as_integers", WithLevel(R"("tovrinsTier":{"1":0,"2":0,"3":0,"10":4})"),
+     [](const SaveData& d) {
+       const auto& tiers = *OnlyLevel(d).tovrinsTier;
+       EXPECT_EQ(tiers, (std::map<std::int32_t, std::int32_t>{{1, 0}, {2, 0}, {3, 0}, {10, 4}}));
+       EXPECT_NE(WriteSaveData(d).find(R"("tovrinsTier":{"1":0,"2":0,"3":0,"10":4})"), std::string::npos);
+     }},
+    {"tier_array_keeps_its_nulls", WithLevel(R"("tierPuzzles":{"p1t1":[null,null,{"matrix":[1,2,2,1]},null]})"),
+     [](const SaveData& d) {
+       const auto& tier = OnlyLevel(d).tierPuzzles->at("p1t1");
+       EXPECT_FALSE(tier[0] || tier[1] || tier[3]);
+       ASSERT_TRUE(tier[2] && tier[2]->matrix);
+       EXPECT_EQ(*tier[2]->matrix, (std::vector<std::int32_t>{1, 2, 2, 1}));
+       EXPECT_NE(WriteSaveData(d).find(R"("p1t1":[null,null,{"matrix":[1,2,2,1]},null])"), std::string::npos);
+     }},
+    {"entry_with_null_matrix_is_not_a_null_entry", WithLevel(R"("tierPuzzles":{"p2t2":[{"matrix":null},null,null,null]})"),
+     [](const SaveData& d) {
+       const auto& tier = OnlyLevel(d).tierPuzzles->at("p2t2");
+       ASSERT_TRUE(tier[0].has_value());
+       EXPECT_FALSE(tier[0]->matrix.has_value());
+     }},
+    {"checkpoints_and_lists", WithLevel(R"("triggerStates":[true,false],"puzzleBoxesStates":null,"playerCheckpoint":7,"lastTovrinInteraction":-1)"),
+     [](const SaveData& d) {
+       const auto& l = OnlyLevel(d);
+       EXPECT_EQ(*l.triggerStates, (std::vector<bool>{true, false}));
+       EXPECT_FALSE(l.puzzleBoxesStates.has_value());
+       EXPECT_EQ(l.playerCheckpoint, 7);
+       EXPECT_EQ(l.lastTovrinInteraction, -1);
+     }},
+    {"absent_level_members_keep_defaults", WithLevel(""),
+     [](const SaveData& d) {
+       const auto& l = OnlyLevel(d);
+       EXPECT_EQ(l.name, "level1");
+       EXPECT_FALSE(l.initialized || l.tovrinsTier || l.tierPuzzles);
+       EXPECT_EQ(l.lastTovrinInteraction, -1);
+     }},
+    {"whole_number_written_as_float_reads_as_integer", R"({"currentLevel":2.0,"tutorialStep":1e1})",
+     [](const SaveData& d) {
+       EXPECT_EQ(d.currentLevel, 2);
+       EXPECT_EQ(d.tutorialStep, 10);
+     }},
+    {"integer_for_a_float", R"({"options":{"sensitivity":1,"soundVolume":0}})",
+     [](const SaveData& d) {
+       EXPECT_EQ(d.options.sensitivity, 1.0f);
+       EXPECT_EQ(d.options.soundVolume, 0.0f);
+     }},
+    {"64_bit_times", R"({"lastOnlineDataCheck":1718000000123,"hintsAvailableTimestamp":-5})",
+     [](const SaveData& d) {
+       EXPECT_EQ(d.lastOnlineDataCheck, 1718000000123);
+       EXPECT_EQ(d.hintsAvailableTimestamp, -5);
+     }},
+    {"first_start_false_is_read", R"({"firstStart":false})", [](const SaveData& d) { EXPECT_FALSE(d.firstStart); }},
+    {"non_ascii_level_name", WithLevel("").replace(WithLevel("").find("level1"), 6, "Stufe Ü 石"),
+     [](const SaveData& d) { EXPECT_EQ(OnlyLevel(d).name, "Stufe Ü 石"); }},
+    // Mended on load, one log line each.
+    {"root_null", "null", [](const SaveData& d) {
+       EXPECT_TRUE(d.options.sound);
+       EXPECT_EQ(d.options.sensitivity, 0.5f);
+       EXPECT_FALSE(d.levelsProgress.has_value());
+     }, 1},
+    {"root_array", "[1,2,3]", [](const SaveData& d) { EXPECT_EQ(d.options.musicVolume, 1.0f); }, 1},
+    {"root_text", R"("savedata")", [](const SaveData& d) { EXPECT_EQ(d.currentLevel, 0); }, 1},
+    {"null_options", R"({"options":null})",
+     [](const SaveData& d) {
+       EXPECT_TRUE(d.options.music);
+       EXPECT_EQ(d.options.soundVolume, 1.0f);
+     }, 1},
+    {"null_level_entries_dropped", R"({"levelsProgress":[null,{"name":"a"},null]})",
+     [](const SaveData& d) { EXPECT_EQ(OnlyLevel(d).name, "a"); }, 2},
+    {"null_level_name", R"({"levelsProgress":[{"name":null}]})",
+     [](const SaveData& d) { EXPECT_EQ(OnlyLevel(d).name, ""); }, 1},
+    {"short_tier_array_padded", WithLevel(R"("tierPuzzles":{"p1t1":[{"matrix":[1]}]})"),
+     [](const SaveData& d) {
+       const auto& tier = OnlyLevel(d).tierPuzzles->at("p1t1");
+       EXPECT_TRUE(tier[0].has_value());
+       EXPECT_FALSE(tier[1] || tier[2] || tier[3]);
+       EXPECT_NE(WriteSaveData(d).find(R"("p1t1":[{"matrix":[1]},null,null,null])"), std::string::npos);
+     }, 1},
+    {"long_tier_array_cut", WithLevel(R"("tierPuzzles":{"p1t1":[null,null,null,{"matrix":[4]},{"matrix":[5]},"x"]})"),
+     [](const SaveData& d) {
+       const auto& tier = OnlyLevel(d).tierPuzzles->at("p1t1");
+       ASSERT_TRUE(tier[3] && tier[3]->matrix);
+       EXPECT_EQ(*tier[3]->matrix, std::vector<std::int32_t>{4});
+     }, 1},
+    {"null_tier_array", WithLevel(R"("tierPuzzles":{"p1t2":null})"),
+     [](const SaveData& d) {
+       const auto& tier = OnlyLevel(d).tierPuzzles->at("p1t2");
+       EXPECT_FALSE(tier[0] || tier[1] || tier[2] || tier[3]);
+     }, 1},
+    {"volumes_clamped", R"({"options":{"soundVolume":1.5,"musicVolume":-0.25,"sensitivity":0.5}})",
+     [](const SaveData& d) {
+       EXPECT_EQ(d.options.soundVolume, 1.0f);
+       EXPECT_EQ(d.options.musicVolume, 0.0f);
+       EXPECT_EQ(d.options.sensitivity, 0.5f);
+     }, 1},
+    {"sensitivity_clamped_to_the_slider", R"({"options":{"sensitivity":7.5}})",
+     [](const SaveData& d) { EXPECT_EQ(d.options.sensitivity, Options::SENSITIVITY_MAX); }, 1},
+    {"beyond_float_range_clamped", R"({"options":{"soundVolume":1e39,"musicVolume":-1e39}})",
+     [](const SaveData& d) {
+       EXPECT_EQ(d.options.soundVolume, 1.0f);
+       EXPECT_EQ(d.options.musicVolume, 0.0f);
+     }, 1},
+    {"null_thresholds", R"({"linesMistakeCounts":null})",
+     [](const SaveData& d) { EXPECT_EQ(d.linesMistakeCounts.size(), 6u); }, 1},
+    {"threshold_index_past_the_end", R"({"linesMistakeCounts":[3,2],"currentAdsCounterIndex":9})",
+     [](const SaveData& d) { EXPECT_EQ(d.currentAdsCounterIndex, 1); }, 1},
+    {"negative_threshold_index", R"({"currentAdsCounterIndex":-3})",
+     [](const SaveData& d) { EXPECT_EQ(d.currentAdsCounterIndex, 0); }, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadSaveDataTest, ::testing::ValuesIn(READ_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  std::string text;
+  const char* path;  // the error names it
+};
+
+class UnreadableSaveDataTest : public SaveDataTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(UnreadableSaveDataTest, WrongTextIsAnErrorNamingWhere) {
+  const auto result = ReadSaveData(GetParam().text);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().find(GetParam().path), std::string::npos) << result.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableSaveDataTest,
+    ::testing::Values(ErrorCase{"empty", "", "not JSON"}, ErrorCase{"truncated", R"({"currentLevel":1)", "not JSON"},
+                      ErrorCase{"garbage", "\x01\x02 encrypted?", "not JSON"},
+                      ErrorCase{"trailing_text", "{} {}", "not JSON"},
+                      ErrorCase{"nan_literal", R"({"options":{"sensitivity":NaN}})", "not JSON"},
+                      ErrorCase{"text_for_int", R"({"currentLevel":"1"})", "currentLevel"},
+                      ErrorCase{"fraction_for_int", R"({"currentLevel":1.5})", "currentLevel"},
+                      ErrorCase{"int32_overflow", R"({"tutorialStep":3000000000})", "tutorialStep"},
+                      ErrorCase{"int32_underflow", R"({"hintsAvailable":-2147483649})", "hintsAvailable"},
+                      ErrorCase{"int64_overflow", R"({"lastOnlineDataCheck":9223372036854775808})", "lastOnlineDataCheck"},
+                      ErrorCase{"huge_float_for_int64", R"({"lastOnlineDataCheck":1e19})", "lastOnlineDataCheck"},
+                      ErrorCase{"text_for_bool", R"({"firstStart":"true"})", "firstStart"},
+                      ErrorCase{"number_for_bool", R"({"loggedMoveJoystick":1})", "loggedMoveJoystick"},
+                      ErrorCase{"null_for_int", R"({"currentLevel":null})", "currentLevel"},
+                      ErrorCase{"text_for_float", R"({"options":{"soundVolume":"1"}})", "options.soundVolume"},
+                      ErrorCase{"options_array", R"({"options":[]})", "options"},
+                      ErrorCase{"levels_object", R"({"levelsProgress":{}})", "levelsProgress"},
+                      ErrorCase{"level_number", R"({"levelsProgress":[5]})", "levelsProgress[0]"},
+                      ErrorCase{"name_number", R"({"levelsProgress":[{"name":5}]})", "levelsProgress[0].name"},
+                      ErrorCase{"tier_key_not_integer", R"({"levelsProgress":[{"tovrinsTier":{"one":0}}]})", "tovrinsTier"},
+                      ErrorCase{"tier_key_overflow", R"({"levelsProgress":[{"tovrinsTier":{"99999999999":0}}]})", "tovrinsTier"},
+                      ErrorCase{"tier_value_text", R"({"levelsProgress":[{"tovrinsTier":{"1":"0"}}]})", "tovrinsTier.1"},
+                      ErrorCase{"puzzle_entry_number", R"({"levelsProgress":[{"tierPuzzles":{"p1t1":[5,null,null,null]}}]})",
+                                "tierPuzzles.p1t1[0]"},
+                      ErrorCase{"matrix_text_cell", R"({"levelsProgress":[{"tierPuzzles":{"p1t1":[{"matrix":[1,"2"]}]}}]})",
+                                "matrix[1]"},
+                      ErrorCase{"trigger_number", R"({"levelsProgress":[{"triggerStates":[1]}]})", "triggerStates[0]"},
+                      ErrorCase{"thresholds_text", R"({"linesMistakeCounts":"15"})", "linesMistakeCounts"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+SaveData LateGameRecord() {
+  SaveData data;
+  data.options = {true, false, 0.35f, 0.8f, 0.0f};
+  data.currentLevel = 2;
+  data.lastOnlineDataCheck = 1718000000;
+  std::vector<LevelProgress> levels(2);
+  levels[0].name = "level0";
+  levels[1].name = "level1";
+  int cell = 0;
+  for (auto& level : levels) {
+    level.initialized = true;
+    level.tovrinsTier.emplace();
+    level.tierPuzzles.emplace();
+    for (int tovrin = 1; tovrin <= 3; ++tovrin) {
+      (*level.tovrinsTier)[tovrin] = 0;
+      for (int tier = 1; tier <= 2; ++tier) {
+        TierPuzzleArray entries;
+        for (auto& e : entries) {
+          std::vector<std::int32_t> grid(25);
+          for (auto& g : grid) g = (cell++ % 6);
+          e = PuzzleProgress{grid};
+        }
+        (*level.tierPuzzles)[TierPuzzleKey(tovrin, tier)] = entries;
+      }
+    }
+    level.triggerStates = std::vector<bool>{true, true};
+    level.puzzleBoxesStates = std::vector<bool>{true, false};
+    level.lastTovrinInteraction = 2;
+  }
+  data.levelsProgress = levels;
+  return data;
+}
+
+TEST_F(SaveDataTest, LateGameRecordRoundTrips) {
+  const SaveData data = LateGameRecord();
+  const std::string text = WriteSaveData(data);
+  const auto back = ReadSaveData(text);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(WriteSaveData(back.value()), text);
+  EXPECT_EQ(back.value().levelsProgress->at(1).tierPuzzles->at("p3t2")[3]->matrix->size(), 25u);
+  EXPECT_EQ(back.value().options.sensitivity, 0.35f);
+  EXPECT_EQ(text.find(' '), std::string::npos);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_TRUE(_log.empty());
+}
+
+}  // namespace
+}  // namespace tv
