@@ -262,18 +262,21 @@ TEST_P(CharacterWalkTest, EndsWhereExpected) {
   c.expect(end, grounded);
 }
 
-TEST_P(CharacterWalkTest, SamePathAtBothFrameRates) {
-  const auto& [c, fps] = GetParam();
-  if (fps == 60) GTEST_SKIP() << "compared once, from the 20 fps run";
-  Vector3 slow = Walk(c, 20);
-  Vector3 fast = Walk(c, 60);
-  EXPECT_LT(Vector3::Distance(slow, fast), 0.02f);
-}
-
 INSTANTIATE_TEST_SUITE_P(Fixtures, CharacterWalkTest, ::testing::Combine(::testing::ValuesIn(CASES), ::testing::Values(60, 20)),
                          [](const auto& info) {
                            return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param)) + "fps";
                          });
+
+class CharacterFrameRateTest : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(CharacterFrameRateTest, SamePathAtBothFrameRates) {
+  Vector3 slow = Walk(GetParam(), 20);
+  Vector3 fast = Walk(GetParam(), 60);
+  EXPECT_LT(Vector3::Distance(slow, fast), 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CharacterFrameRateTest, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return info.param.name; });
 
 class CharacterCornerTest : public ::testing::TestWithParam<std::string> {};
 

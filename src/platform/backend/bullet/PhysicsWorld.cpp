@@ -76,6 +76,7 @@ struct Body {
   Kind kind = Kind::Box;
   bool isTrigger = false;
   bool enabled = true;
+  bool scaleWarned = false;
   int layer = 0;
   uint64_t userData = 0;
   std::string tag;
@@ -199,7 +200,7 @@ struct PhysicsWorld::Impl {
     body->scale = UsableScale(desc.scale, badScale);
     if (badScale) {
       LogWarning("physics: body ", id, " (", KindName(body->kind), "): scale ", Describe(desc.scale),
-                 " raised to ", Describe(body->scale));
+                 " set to ", Describe(body->scale));
     }
     Vector3 position = desc.position;
     if (!AllFinite(position)) {
@@ -301,7 +302,7 @@ BodyId PhysicsWorld::AddBox(Vector3 halfExtents, const BodyDesc& desc) {
                 AtLeastMinimum(halfExtents.z, bad)};
   if (bad) {
     LogWarning("physics: body ", _impl->nextId, " (box): half extents ", Describe(halfExtents),
-               " raised to ", Describe(body->size));
+               " set to ", Describe(body->size));
   }
   return _impl->Add(std::move(body), desc);
 }
@@ -312,7 +313,7 @@ BodyId PhysicsWorld::AddSphere(float radius, const BodyDesc& desc) {
   bool bad = false;
   body->size = {AtLeastMinimum(radius, bad), 0.0f, 0.0f};
   if (bad) {
-    LogWarning("physics: body ", _impl->nextId, " (sphere): radius ", radius, " raised to ", body->size.x);
+    LogWarning("physics: body ", _impl->nextId, " (sphere): radius ", radius, " set to ", body->size.x);
   }
   return _impl->Add(std::move(body), desc);
 }
@@ -330,7 +331,7 @@ BodyId PhysicsWorld::AddCapsule(float radius, float height, const BodyDesc& desc
   body->size = {r, h, 0.0f};
   if (bad) {
     LogWarning("physics: body ", _impl->nextId, " (capsule): radius ", radius, ", height ", height,
-               " raised to radius ", r, ", height ", h);
+               " set to radius ", r, ", height ", h);
   }
   return _impl->Add(std::move(body), desc);
 }
@@ -395,7 +396,7 @@ CharacterBody* PhysicsWorld::AddCharacter(const CharacterBodyDesc& input) {
   if (bad) {
     LogWarning("physics: body ", id, " (character): radius ", input.radius, ", height ", input.height,
                ", step ", input.stepHeight, ", slope ", input.slopeLimitDegrees, ", gravity ", input.gravity,
-               ", skin ", input.skinWidth, ", position ", Describe(input.position), " corrected to radius ",
+               ", skin ", input.skinWidth, ", position ", Describe(input.position), " set to radius ",
                desc.radius, ", height ", desc.height, ", step ", desc.stepHeight, ", slope ",
                desc.slopeLimitDegrees, ", gravity ", desc.gravity, ", skin ", desc.skinWidth, ", position ",
                Describe(desc.position));
@@ -439,10 +440,11 @@ void PhysicsWorld::SetPose(BodyId id, Vector3 position, Quaternion rotation, Vec
   }
   bool badScale = false;
   Vector3 usable = UsableScale(scale, badScale);
-  if (badScale) {
-    LogOnce(log::Concat("physics.scale.", id),
-            log::Concat("physics: body ", id, " (", KindName(body->kind), "): scale ", Describe(scale),
-                        " raised to ", Describe(usable)));
+  if (badScale && !body->scaleWarned) {
+    // Once per body: an animated scale may pass through zero every frame.
+    body->scaleWarned = true;
+    LogWarning("physics: body ", id, " (", KindName(body->kind), "): scale ", Describe(scale), " set to ",
+               Describe(usable));
   }
   btCollisionObject& object = *body->object;
   if (usable != body->scale) {
