@@ -490,6 +490,7 @@ void World::Tick(float dt) {
 
 void World::SetApplicationPaused(bool paused) {
   Application::isFocused = !paused;
+  LogInfo(paused ? "application paused" : "application resumed");
   std::vector<HandleId> targets;
   ForEachObject(false, [&](GameObject& g) {
     for (size_t i = 1; i < g._components.size(); ++i)

@@ -1,0 +1,234 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/Registration.h"
+#include "platform/backend/null/NullRenderDevice.h"
+#include "platform/backend/null/NullWindow.h"
+#include "platform/backend/sdl2_gles3/GlesRenderDevice.h"
+#include "platform/backend/sdl2_gles3/SdlWindow.h"
+#include "platform/base/Config.h"
+#include "platform/base/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/math/Random.h"
+#include "platform/render/FrameLimiter.h"
+#include "platform/render/Image.h"
+
+#ifndef TOVRIN_DEFAULT_ASSETS
+#define TOVRIN_DEFAULT_ASSETS "assets"
+#endif
+
+namespace tv {
+namespace fs = std::filesystem;
+
+App::App(CommandLine commandLine) : _cl(std::move(commandLine)) {}
+App::~App() { Shutdown(); }
+
+std::string App::DefaultAssetsDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path beside = exe.parent_path() / "assets";
+    if (fs::exists(beside / "build_list.json", ec)) return beside.string();
+  }
+  return TOVRIN_DEFAULT_ASSETS;
+}
+
+bool App::Start(std::string& error) {
+  LogLevel level = LogLevel::Info;
+  if (!_cl.logLevel.empty() && !log::ParseLevel(_cl.logLevel, level)) {
+    error = "unknown log level '" + _cl.logLevel + "'";
+    return false;
+  }
+  log::SetLevel(level);
+
+  std::string config = _cl.configFile.empty() ? Config::DefaultPath() : _cl.configFile;
+  if (!Config::Global().LoadFile(config).ok() && !_cl.configFile.empty()) {
+    error = "the configuration file cannot be used";
+    return false;
+  }
+  if (!_cl.dataDir.empty()) Config::Global().Set("data_dir", _cl.dataDir);
+
+  Application::isHeadless = _cl.headless;
+  Random::Global().InitState(_cl.seed);
+  _world = std::make_unique<World>();
+  RegisterAllComponents();
+
+  if (!_cl.headless) {
+    WindowConfig wc;
+    wc.width = _cl.width;
+    wc.height = _cl.height;
+    auto sdl = SdlWindow::Create(wc);
+    if (sdl) {
+      auto device = GlesRenderDevice::Create(*sdl);
+      if (device) {
+        _device = std::move(device);
+        _window = std::move(sdl);
+      }
+    }
+    if (!_window) LogWarning("no window or GL context could be opened; running headless");
+  }
+  if (!_window) {
+    _cl.headless = true;
+    _cl.fixedStep = true;
+    Application::isHeadless = true;
+    _window = std::make_unique<NullWindow>(_cl.width, _cl.height);
+    _device = std::make_unique<NullRenderDevice>(_cl.width, _cl.height);
+  }
+  _teardown = InstallEngineSystems(*this);
+
+  SceneManager& sm = _world->sceneManager();
+  std::string assets = _cl.assetsDir.empty() ? DefaultAssetsDir() : _cl.assetsDir;
+  sm.SetAssetsRoot(assets);
+  bool haveBuildList = sm.LoadBuildList(assets + "/build_list.json");
+
+  if (!_cl.script.empty()) {
+    _driver = std::make_unique<ScriptDriver>(*_world);
+    RegisterScriptCommands(*this, *_driver);
+    std::string why;
+    if (!_driver->LoadFile(_cl.script, why)) {
+      error = "script rejected: " + why;
+      return false;
+    }
+  }
+
+  std::string why;
+  SceneHandle first;
+  if (!_cl.scene.empty()) {
+    if (_cl.scene.find(".json") != std::string::npos) {
+      std::string name = fs::path(_cl.scene).filename().string();
+      name = name.substr(0, name.find('.'));
+      first = sm.LoadSceneFileNow(_cl.scene, name, -1, &why);
+    } else {
+      int index = sm.BuildIndexOf(_cl.scene);
+      if (index < 0)
+        why = "scene '" + _cl.scene + "' is not in the build list";
+      else
+        first = sm.LoadSceneNow(index, &why);
+    }
+  } else if (haveBuildList) {
+    first = sm.LoadSceneNow(0, &why);
+  } else {
+    why = "there is no build list in " + assets;
+  }
+  if (!first.IsLoaded()) {
+    error = "the first scene cannot be loaded: " + why;
+    return false;
+  }
+  return true;
+}
+
+void App::HandleWindowEvents() {
+  const std::vector<WindowEvent>& events = _window->PollEvents();
+  for (const WindowEvent& e : events) {
+    switch (e.type) {
+      case WindowEventType::Quit:
+        _quit = true;
+        break;
+      case WindowEventType::FocusLost:
+      case WindowEventType::Minimized:
+        if (!_paused) {
+          _paused = true;
+          _world->SetApplicationPaused(true);
+        }
+        break;
+      case WindowEventType::FocusGained:
+      case WindowEventType::Restored:
+        if (_paused) {
+          _paused = false;
+          _world->SetApplicationPaused(false);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  FeedInput(*this, events);
+}
+
+bool App::Screenshot(const std::string& path) {
+  Image image;
+  if (!_device || !_device->ReadPixels(image)) {
+    LogWarning("screenshot '", path, "' skipped: nothing to read in a headless run");
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (!WritePng(path, image.width, image.height, image.rgba)) {
+    LogError("screenshot '", path, "' could not be written");
+    return false;
+  }
+  LogInfo("screenshot written: ", path);
+  return true;
+}
+
+int App::Run() {
+  auto started = std::chrono::steady_clock::now();
+  std::string error;
+  if (!Start(error)) {
+    LogError(error);
+    return _driver || error.rfind("script rejected", 0) == 0 ? 2 : 1;
+  }
+  if (_cl.timings) {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    LogInfo("timing: start-up to first scene loaded ", ms, " ms");
+  }
+  FrameLimiter limiter(Application::targetFrameRate > 0 ? Application::targetFrameRate : 60);
+  auto last = std::chrono::steady_clock::now();
+  int frame = 0;
+  bool keepAwake = false;
+  while (!_quit) {
+    if (_driver) {
+      _driver->Step();
+      if (_driver->finished()) break;
+    }
+    HandleWindowEvents();
+    if (_quit) break;
+    float dt = _cl.dt;
+    auto now = std::chrono::steady_clock::now();
+    if (!_cl.fixedStep) dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    Time::realtimeSinceStartup = std::chrono::duration<double>(now - started).count();
+    _world->Tick(dt);
+    ++frame;
+    if (_cl.frames >= 0 && frame >= _cl.frames && !_driver) {
+      if (!_cl.screenshotDir.empty()) Screenshot(_cl.screenshotDir + "/final.png");
+      break;
+    }
+    _window->SwapBuffers();
+    if (Application::keepScreenAwake != keepAwake) {
+      keepAwake = Application::keepScreenAwake;
+      _window->SetKeepAwake(keepAwake);
+    }
+    if (!_cl.headless) {
+      limiter.SetTargetFps(Application::targetFrameRate > 0 ? Application::targetFrameRate : 60);
+      limiter.WaitForNextFrame();
+    }
+    if (_driver && _cl.frames >= 0 && frame >= _cl.frames) break;
+  }
+  // Quitting counts as leaving the foreground: components save on pause.
+  if (!_paused) _world->SetApplicationPaused(true);
+  int code = 0;
+  if (_driver) {
+    code = _driver->exitCode();
+    for (const auto& f : _driver->failures()) std::fprintf(stderr, "FAILED %s\n", f.c_str());
+    if (!_driver->finished()) LogInfo("script stopped before its end (frame limit)");
+  }
+  if (_cl.timings) LogInfo("timing: frames run ", frame);
+  return code;
+}
+
+void App::Shutdown() {
+  if (_teardown) {
+    _teardown();
+    _teardown = nullptr;
+  }
+  _driver.reset();
+  _world.reset();
+  _device.reset();
+  _window.reset();
+}
+
+}  // namespace tv

@@ -1,0 +1,54 @@
+#pragma once
+// The application: configuration, backends, the first scene and the frame
+// loop. Headless runs (and tests) use the null window and render device with
+// a fixed time step; windowed runs use SDL2 + OpenGL ES 3.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ScriptDriver.h"
+#include "platform/engine/World.h"
+
+namespace tv {
+
+class Window;
+class RenderDevice;
+
+class App {
+ public:
+  explicit App(CommandLine commandLine);
+  ~App();
+
+  // Runs until quit; returns the process exit code (0 ok, 1 failed
+  // expectations or a start-up error, 2 bad script).
+  int Run();
+
+  // Hooks for modules that add script commands or per-frame work.
+  ScriptDriver* scriptDriver() { return _driver.get(); }
+  World& world() { return *_world; }
+  Window* window() { return _window.get(); }
+  RenderDevice* renderDevice() { return _device.get(); }
+  const CommandLine& commandLine() const { return _cl; }
+  void RequestQuit() { _quit = true; }
+  // Writes the current frame to `path` as PNG; false when nothing can be read.
+  bool Screenshot(const std::string& path);
+
+  static std::string DefaultAssetsDir();
+
+ private:
+  bool Start(std::string& error);
+  void HandleWindowEvents();
+  void Shutdown();
+
+  CommandLine _cl;
+  std::unique_ptr<World> _world;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<RenderDevice> _device;
+  std::unique_ptr<ScriptDriver> _driver;
+  std::function<void()> _teardown;
+  bool _quit = false;
+  bool _paused = false;
+};
+
+}  // namespace tv

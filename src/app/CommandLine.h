@@ -1,0 +1,36 @@
+#pragma once
+// The game's command line.
+//   tovrin [--headless] [--script FILE] [--frames N] [--dt SECONDS]
+//          [--data-dir DIR] [--config FILE] [--log-level LEVEL]
+//          [--screenshot DIR] [--scene NAME|FILE] [--assets DIR]
+//          [--size WxH] [--timings] [--seed N]
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+struct CommandLine {
+  bool headless = false;
+  std::string script;
+  int frames = -1;  // -1: run until quit
+  float dt = 1.0f / 60.0f;
+  bool fixedStep = false;  // true in headless runs and whenever --dt is given
+  std::string dataDir;
+  std::string configFile;
+  std::string logLevel;
+  std::string screenshotDir;
+  std::string scene;  // a scene to load instead of build index 0 (fixtures)
+  std::string assetsDir;
+  int width = 1280;
+  int height = 720;
+  bool timings = false;
+  unsigned long long seed = 1;
+  bool help = false;
+};
+
+// Parses argv. On error returns nothing and fills `error` with one line.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* CommandLineUsage();
+
+}  // namespace tv

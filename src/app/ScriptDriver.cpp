@@ -1,0 +1,376 @@
+#include "app/ScriptDriver.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/Log.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace tv {
+
+std::vector<std::string> ScriptDriver::SplitWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool quoted = false, has = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) cur += text[++i];
+      else if (c == '"') quoted = false;
+      else cur += c;
+      continue;
+    }
+    if (c == '#') break;
+    if (c == '"') {
+      quoted = true;
+      has = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (has) words.push_back(cur);
+      cur.clear();
+      has = false;
+    } else {
+      cur += c;
+      has = true;
+    }
+  }
+  if (has) words.push_back(cur);
+  return words;
+}
+
+ojson ParseScriptValue(const std::string& word) {
+  ojson j = ojson::parse(word, nullptr, false);
+  if (j.is_discarded()) return ojson(word);
+  return j;
+}
+
+bool CompareJson(const ojson& a, const std::string& op, const ojson& b, std::string& why) {
+  bool numbers = a.is_number() && b.is_number();
+  if (op == "==" || op == "!=") {
+    bool eq = numbers ? std::fabs(a.get<double>() - b.get<double>()) <= 1e-6 * std::max(1.0, std::fabs(b.get<double>()))
+                      : a == b;
+    bool ok = op == "==" ? eq : !eq;
+    if (!ok) why = "got " + a.dump() + ", expected " + op + " " + b.dump();
+    return ok;
+  }
+  if (!numbers) {
+    why = "cannot order " + a.dump() + " and " + b.dump();
+    return false;
+  }
+  double x = a.get<double>(), y = b.get<double>();
+  bool ok = op == "<" ? x < y : op == "<=" ? x <= y : op == ">" ? x > y : op == ">=" ? x >= y : false;
+  if (!ok) why = "got " + a.dump() + ", expected " + op + " " + b.dump();
+  return ok;
+}
+
+static bool IsOp(const std::string& s) {
+  return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+}
+
+static bool ParseNumber(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+ScriptDriver::ScriptDriver(World& world) : _world(world) {}
+
+void ScriptDriver::RegisterCommand(const std::string& name, CommandFactory factory) {
+  _commands[name] = std::move(factory);
+}
+
+void ScriptDriver::Fail(const ScriptLine& line, const std::string& message) {
+  std::string text = "script line " + std::to_string(line.number) + ": " + message + "  [" + line.text + "]";
+  LogError(text);
+  _failures.push_back(text);
+}
+
+GameObject* ScriptDriver::FindNamed(const std::string& name) const {
+  if (name.find('/') != std::string::npos) {
+    size_t slash = name.find('/');
+    std::string root = name.substr(0, slash);
+    GameObject* found = nullptr;
+    _world.ForEachObject(true, [&](GameObject& g) {
+      if (found || g.transform().parent() || g.name != root) return;
+      if (Transform* t = g.transform().Find(name.substr(slash + 1))) found = &t->gameObject();
+    });
+    if (found) return found;
+    // Also accept a path that starts below a root ("Menu/PlayButton").
+    _world.ForEachObject(true, [&](GameObject& g) {
+      if (found || g.name != root) return;
+      if (Transform* t = g.transform().Find(name.substr(slash + 1))) found = &t->gameObject();
+    });
+    return found;
+  }
+  return _world.FindObject(name, true);
+}
+
+bool ScriptDriver::CheckExpression(const std::vector<std::string>& w, size_t i, std::string& error) {
+  if (i >= w.size()) {
+    error = "missing expression";
+    return false;
+  }
+  const std::string& kind = w[i];
+  size_t n = w.size() - i;
+  if (kind == "save" && n == 4 && IsOp(w[i + 2])) return true;
+  if (kind == "active" && n == 3 && (w[i + 2] == "true" || w[i + 2] == "false")) return true;
+  if (kind == "field" && n == 5 && IsOp(w[i + 3]) && w[i + 2].find('.') != std::string::npos) return true;
+  if (kind == "scene" && n == 3 && (w[i + 2] == "loaded" || w[i + 2] == "unloaded")) return true;
+  if (kind == "log" && n == 2) return true;
+  error = "cannot read the expression (save PTR OP VALUE | active NAME true|false | field NAME C.f OP VALUE | "
+          "scene NAME loaded|unloaded | log \"text\")";
+  return false;
+}
+
+bool ScriptDriver::Evaluate(const std::vector<std::string>& w, size_t i, std::string& why) const {
+  const std::string& kind = w[i];
+  if (kind == "save") {
+    if (!_saveSource) {
+      why = "there is no save record in this run";
+      return false;
+    }
+    auto rec = _saveSource();
+    if (!rec) {
+      why = "the save record is not available";
+      return false;
+    }
+    ojson::json_pointer ptr;
+    try {
+      ptr = ojson::json_pointer(w[i + 1]);
+    } catch (const std::exception&) {
+      why = "bad JSON pointer " + w[i + 1];
+      return false;
+    }
+    if (!rec->contains(ptr)) {
+      why = "the save record has no " + w[i + 1];
+      return false;
+    }
+    return CompareJson((*rec)[ptr], w[i + 2], ParseScriptValue(w[i + 3]), why);
+  }
+  if (kind == "active") {
+    GameObject* g = FindNamed(w[i + 1]);
+    bool want = w[i + 2] == "true";
+    bool is = g && g->activeInHierarchy();
+    if (!g && !want) return true;
+    if (!g) {
+      why = "no object named " + w[i + 1];
+      return false;
+    }
+    if (is != want) why = w[i + 1] + " is " + (is ? "active" : "inactive");
+    return is == want;
+  }
+  if (kind == "field") {
+    GameObject* g = FindNamed(w[i + 1]);
+    if (!g) {
+      why = "no object named " + w[i + 1];
+      return false;
+    }
+    const std::string& spec = w[i + 2];
+    size_t dot = spec.find('.');
+    std::string comp = spec.substr(0, dot), rest = spec.substr(dot + 1);
+    std::string fieldName = rest.substr(0, rest.find('/'));
+    std::string pointer = rest.find('/') == std::string::npos ? "" : rest.substr(rest.find('/'));
+    const ComponentType* type = ComponentRegistry::Get().Find(comp);
+    const Component* target = nullptr;
+    for (const auto& c : g->components())
+      if (c->TypeName() == comp) target = c.get();
+    if (!type || !target) {
+      why = w[i + 1] + " has no component " + comp;
+      return false;
+    }
+    DumpContext d;
+    d.pathOf = [](const GameObject* o) { return PathOf(o); };
+    ojson fields = type->dump(*target, d);
+    fields["enabled"] = target->enabled();
+    if (!fields.contains(fieldName)) {
+      why = comp + " has no serialised field " + fieldName;
+      return false;
+    }
+    ojson value = fields[fieldName];
+    if (!pointer.empty()) {
+      try {
+        value = value.at(ojson::json_pointer(pointer));
+      } catch (const std::exception&) {
+        why = comp + "." + fieldName + " has no " + pointer;
+        return false;
+      }
+    }
+    return CompareJson(value, w[i + 3], ParseScriptValue(w[i + 4]), why);
+  }
+  if (kind == "scene") {
+    bool want = w[i + 2] == "loaded";
+    bool is = _world.sceneManager().GetSceneByName(w[i + 1]).IsLoaded();
+    if (is != want) why = "scene " + w[i + 1] + " is " + (is ? "loaded" : "not loaded");
+    return is == want;
+  }
+  if (kind == "log") {
+    bool ok = log::AnyLineContains(w[i + 1]);
+    if (!ok) why = "no log line contains \"" + w[i + 1] + "\"";
+    return ok;
+  }
+  why = "unknown expression";
+  return false;
+}
+
+static bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+StepFn ScriptDriver::Build(const ScriptLine& line, std::string& error) {
+  const auto& w = line.words;
+  const std::string& cmd = w[0];
+  if (cmd == "wait") {
+    double s;
+    if (w.size() != 2 || !ParseNumber(w[1], s) || s < 0) {
+      error = "wait SECONDS";
+      return nullptr;
+    }
+    auto until = std::make_shared<double>(-1);
+    return [s, until](ScriptDriver&) {
+      if (*until < 0) *until = Time::time + s;
+      return Time::time + 1e-9 >= *until ? StepStatus::Done : StepStatus::Running;
+    };
+  }
+  if (cmd == "frames") {
+    double n;
+    if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0 || n != std::floor(n)) {
+      error = "frames N";
+      return nullptr;
+    }
+    auto left = std::make_shared<long>(static_cast<long>(n));
+    return [left](ScriptDriver&) { return (*left)-- <= 0 ? StepStatus::Done : StepStatus::Running; };
+  }
+  if (cmd == "expect") {
+    if (!CheckExpression(w, 1, error)) return nullptr;
+    return [line](ScriptDriver& d) {
+      std::string why;
+      if (!d.Evaluate(line.words, 1, why)) d.Fail(line, "expectation failed: " + why);
+      return StepStatus::Done;
+    };
+  }
+  if (cmd == "until") {
+    // The timeout is an optional last number after a complete expression.
+    std::vector<std::string> expr = w;
+    double timeout = 10;
+    std::string probe;
+    if (!CheckExpression(expr, 1, probe)) {
+      double t;
+      if (expr.size() > 2 && ParseNumber(expr.back(), t) && t >= 0) {
+        timeout = t;
+        expr.pop_back();
+      }
+    }
+    if (!CheckExpression(expr, 1, error)) return nullptr;
+    auto deadline = std::make_shared<double>(-1);
+    ScriptLine l = line;
+    l.words = expr;
+    return [l, timeout, deadline](ScriptDriver& d) {
+      if (*deadline < 0) *deadline = Time::time + timeout;
+      std::string why;
+      if (d.Evaluate(l.words, 1, why)) return StepStatus::Done;
+      if (Time::time + 1e-9 >= *deadline) {
+        d.Fail(l, "timed out after " + std::to_string(timeout) + " s: " + why);
+        return StepStatus::Done;
+      }
+      return StepStatus::Running;
+    };
+  }
+  if (cmd == "pause" || cmd == "resume") {
+    if (w.size() != 1) {
+      error = cmd + " takes no arguments";
+      return nullptr;
+    }
+    bool paused = cmd == "pause";
+    return [paused](ScriptDriver& d) {
+      d.world().SetApplicationPaused(paused);
+      return StepStatus::Done;
+    };
+  }
+  if (cmd == "dump") {
+    if (w.size() != 3 || (w[1] != "save" && w[1] != "scene" && w[1] != "log")) {
+      error = "dump save|scene|log FILE";
+      return nullptr;
+    }
+    return [line](ScriptDriver& d) {
+      const auto& w = line.words;
+      std::string text;
+      if (w[1] == "scene") {
+        text = DumpWorld(d.world()).dump(2);
+      } else if (w[1] == "log") {
+        for (const auto& l : log::RecentLines()) text += l + "\n";
+      } else {
+        auto rec = d._saveSource ? d._saveSource() : std::nullopt;
+        if (!rec) {
+          d.Fail(line, "there is no save record to dump");
+          return StepStatus::Done;
+        }
+        text = rec->dump(2);
+      }
+      if (!WriteFile(w[2], text)) d.Fail(line, "cannot write " + w[2]);
+      return StepStatus::Done;
+    };
+  }
+  if (cmd == "quit") {
+    return [](ScriptDriver& d) {
+      d._finished = true;
+      return StepStatus::Done;
+    };
+  }
+  auto it = _commands.find(cmd);
+  if (it == _commands.end()) {
+    error = "unknown command '" + cmd + "'";
+    return nullptr;
+  }
+  return it->second(line, error);
+}
+
+bool ScriptDriver::LoadText(const std::string& text, const std::string& origin, std::string& error) {
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  std::vector<Step_> steps;
+  while (std::getline(in, raw)) {
+    ++number;
+    ScriptLine line{number, raw, SplitWords(raw)};
+    if (line.words.empty()) continue;
+    std::string why;
+    StepFn fn = Build(line, why);
+    if (!fn) {
+      error = origin + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+    steps.push_back({line, std::move(fn)});
+  }
+  _steps = std::move(steps);
+  _current = 0;
+  _finished = false;
+  return true;
+}
+
+bool ScriptDriver::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return LoadText(ss.str(), path, error);
+}
+
+void ScriptDriver::Step() {
+  // A guard against scripts of thousands of instant steps starving a frame is
+  // not needed: instant steps are cheap and the script is finite.
+  while (!_finished && _current < _steps.size()) {
+    Step_& s = _steps[_current];
+    if (s.fn(*this) == StepStatus::Running) return;
+    ++_current;
+  }
+  if (_current >= _steps.size()) _finished = true;
+}
+
+}  // namespace tv

@@ -1,0 +1,99 @@
+#pragma once
+// The headless script driver: runs a scenario script against the real game.
+//
+// One step a line, '#' starts a comment (outside double quotes), names are
+// object paths ("Canvas/Menu/PlayButton") or unique object names.
+//   wait SECONDS | frames N | until EXPR [TIMEOUT] | pause | resume
+//   expect EXPR | dump save|scene|log FILE | quit
+//   EXPR: save /json/pointer OP VALUE | active NAME true|false
+//         | field NAME Component.field[/pointer] OP VALUE | scene NAME loaded|unloaded
+//         | log "text"          OP: == != < <= > >=
+// Other commands (tap, drag, touch, move, look, key, teleport, screenshot)
+// are registered by the modules that provide them, with RegisterCommand.
+//
+// Steps run at the start of each frame, before input is processed: steps
+// that finish at once (expect, dump, tap presses...) run back to back in the
+// same frame; waits take frames. A failed expectation is recorded with its
+// line number and the script goes on. The exit code is 0 when every
+// expectation held, 1 otherwise; a script that cannot be parsed is rejected
+// before the first frame with a line naming the file and line.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/World.h"
+
+namespace tv {
+
+struct ScriptLine {
+  int number = 0;
+  std::string text;
+  std::vector<std::string> words;  // split on spaces; "quoted words" kept whole, quotes removed
+};
+
+enum class StepStatus { Done, Running };
+
+class ScriptDriver;
+// A step's behaviour: called once per frame until it returns Done. It may
+// report a failure with driver.Fail(line, message) and still return Done.
+using StepFn = std::function<StepStatus(ScriptDriver&)>;
+// Builds a step from its line, or returns nullptr after filling `error`.
+using CommandFactory = std::function<StepFn(const ScriptLine& line, std::string& error)>;
+
+class ScriptDriver {
+ public:
+  explicit ScriptDriver(World& world);
+
+  void RegisterCommand(const std::string& name, CommandFactory factory);
+  // The live save record for `expect save ...` / `dump save`.
+  void SetSaveSource(std::function<std::optional<ojson>()> source) { _saveSource = std::move(source); }
+
+  bool LoadFile(const std::string& path, std::string& error);
+  bool LoadText(const std::string& text, const std::string& origin, std::string& error);
+
+  // Runs steps for this frame; call once per frame before the world ticks.
+  void Step();
+  bool finished() const { return _finished; }
+  int exitCode() const { return _failures.empty() ? 0 : 1; }
+  const std::vector<std::string>& failures() const { return _failures; }
+
+  void Fail(const ScriptLine& line, const std::string& message);
+  World& world() { return _world; }
+  // Resolves a name: an object path from a root (inactive objects too), or
+  // the first object with that name.
+  GameObject* FindNamed(const std::string& name) const;
+  // Evaluates an expectation; fills `why` when it does not hold.
+  bool Evaluate(const std::vector<std::string>& words, size_t first, std::string& why) const;
+  // Checks an expectation's syntax without evaluating it.
+  static bool CheckExpression(const std::vector<std::string>& words, size_t first, std::string& error);
+
+  static std::vector<std::string> SplitWords(const std::string& text);
+
+ private:
+  StepFn Build(const ScriptLine& line, std::string& error);
+  std::optional<ojson> Value(const std::vector<std::string>& words, size_t first, size_t& next,
+                             std::string& why) const;
+
+  World& _world;
+  std::map<std::string, CommandFactory> _commands;
+  std::function<std::optional<ojson>()> _saveSource;
+  struct Step_ {
+    ScriptLine line;
+    StepFn fn;
+  };
+  std::vector<Step_> _steps;
+  size_t _current = 0;
+  bool _finished = false;
+  std::vector<std::string> _failures;
+};
+
+// Compares two JSON values with OP ("==", "!=", "<", "<=", ">", ">=").
+// Numbers compare by value (1 == 1.0); ordering needs numbers on both sides.
+bool CompareJson(const ojson& a, const std::string& op, const ojson& b, std::string& why);
+// A script VALUE: JSON when it parses as JSON, otherwise the bare word as a string.
+ojson ParseScriptValue(const std::string& word);
+
+}  // namespace tv
