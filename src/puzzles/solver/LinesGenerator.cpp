@@ -45,7 +45,8 @@ Interest RateInterest(const Grid& puzzle, const Solution& solution) {
     }
   }
   const int windingTurns = std::min(3, puzzle.width - 1);
-  interest.acceptable = !straight && (k == 1 || lengths.size() > 1) && longest > mean && longestTurns >= windingTurns;
+  interest.acceptable =
+      !straight && (k == 1 || (lengths.size() > 1 && longest > mean)) && longestTurns >= windingTurns;
   const double empty = std::max(1.0, cells - 2.0 * k);
   interest.score = longest / cells + std::sqrt(squares / k) / mean + 0.5 * totalTurns / empty;
   return interest;

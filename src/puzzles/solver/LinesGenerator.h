@@ -34,8 +34,9 @@ struct GeneratorOptions {
 };
 
 // How interesting a solved grid is. Rules: every path turns at least once (no
-// straight pair), the paths do not all have one length, and the longest path
-// is longer than the average and turns at least min(3, width - 1) times.
+// straight pair), the paths do not all have one length, the longest path is
+// longer than the average (both only with two or more paths) and it turns
+// at least min(3, width - 1) times.
 // Score (higher is better): longest path's share of the cells, plus the
 // spread of path lengths (standard deviation over mean), plus half the number
 // of turns per empty cell.
