@@ -1,0 +1,126 @@
+// Frame cost of a small lit scene (stone boxes, fog, a line, a text panel)
+// against an empty frame, in the same run. Under a display (Xvfb) it measures
+// the GL device including the final pass and a glFinish; without one it falls
+// back to the null device (recording and culling cost only).
+// Reported: time per frame, draw calls, and ratio_vs_empty on the scene run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/backend/null/NullRenderDevice.h"
+#include "platform/backend/null/NullWindow.h"
+#include "platform/backend/sdl2_gles3/GlesRenderDevice.h"
+#include "platform/backend/sdl2_gles3/SdlWindow.h"
+#include "platform/render/Font.h"
+#include "platform/render/MeshGen.h"
+#include "platform/render/TextLayout.h"
+
+namespace {
+
+struct Setup {
+  std::unique_ptr<tv::Window> window;
+  std::unique_ptr<tv::RenderDevice> device;
+  bool gl = false;
+};
+
+Setup& Shared() {
+  static Setup s = [] {
+    Setup r;
+    if (auto w = tv::SdlWindow::Create(tv::WindowConfig{})) {
+      if (auto d = tv::GlesRenderDevice::Create(*w)) {
+        r.device = std::move(d);
+        r.window = std::move(w);
+        r.gl = true;
+        return r;
+      }
+    }
+    r.window = std::make_unique<tv::NullWindow>();
+    r.device = std::make_unique<tv::NullRenderDevice>();
+    return r;
+  }();
+  return s;
+}
+
+class Scene {
+ public:
+  explicit Scene(tv::RenderDevice& d) : _d(d) {
+    _block = d.CreateMesh(tv::MakeBevelledBox({1, 1, 1}, 0.08f, 2));
+    _ground = d.CreateMesh(tv::MakePlane(60, 60, 4, 4));
+  }
+  void Draw(bool content) {
+    const int w = _d.DrawableWidth(), h = _d.DrawableHeight();
+    _d.BeginFrame({0.7f, 0.76f, 0.82f, 1});
+    tv::CameraParams cam;
+    cam.view = tv::Matrix4::LookAtView({-3, 2.6f, -7.5f}, tv::Vector3{0, 1, 0});
+    cam.projection = tv::Matrix4::Perspective(55, float(w) / float(h), 0.1f, 200);
+    _d.SetCamera(cam);
+    if (content) {
+      _d.SetFog({true, {0.7f, 0.76f, 0.82f, 1}, 6, 34});
+      _d.SetDepthOfField({0.6f, 7, 3, 5});
+      tv::MaterialParams stone;
+      stone.color = {0.66f, 0.62f, 0.55f, 1};
+      _d.DrawMesh(_ground, stone, tv::Matrix4::Identity());
+      for (int i = 0; i < 12; ++i) {
+        _d.DrawMesh(_block, stone, tv::Matrix4::Translate({float(i % 4) * 1.6f - 2.4f, 0.5f, float(i / 4) * 2.0f}));
+      }
+      _d.DrawLine({-2, 0.1f, 0}, {2, 2, 1}, 0.06f, {1, 0.8f, 0.3f, 1});
+      tv::TextSettings s;
+      s.size = 64;
+      s.rectWidth = 300;
+      s.rectHeight = 100;
+      tv::LayoutText(_font, "Tovrin", s, _text);
+      tv::UIDrawParams p;
+      p.shader = tv::ShaderKind::Text;
+      p.texture = _font.SyncTexture(_d);
+      _d.DrawUI(_text.vertices, p);
+    } else {
+      _d.SetDepthOfField({});
+    }
+    _d.EndFrame();
+  }
+
+ private:
+  tv::RenderDevice& _d;
+  tv::MeshId _block = 0, _ground = 0;
+  tv::Font _font;
+  tv::TextLayout _text;
+};
+
+double g_emptySeconds = 0;
+
+double TimeFrames(benchmark::State& state, bool content) {
+  Setup& s = Shared();
+  static Scene scene(*s.device);
+  double total = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    scene.Draw(content);
+    if (s.gl) {
+      tv::Image sink;
+      // Reading one frame back forces the GL work to finish inside the timing.
+      if (frames % 16 == 0) s.device->ReadPixels(sink);
+      s.window->SwapBuffers();
+    }
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+  }
+  state.counters["draw_calls"] = s.device->LastFrameStats().drawCalls;
+  state.counters["gl"] = s.gl ? 1 : 0;
+  return frames ? total / double(frames) : 0.0;
+}
+
+void BM_EmptyFrame(benchmark::State& state) { g_emptySeconds = TimeFrames(state, false); }
+
+void BM_DemoFrame(benchmark::State& state) {
+  const double demo = TimeFrames(state, true);
+  if (g_emptySeconds > 0) state.counters["ratio_vs_empty"] = demo / g_emptySeconds;
+}
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
