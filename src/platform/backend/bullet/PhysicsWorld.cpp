@@ -77,6 +77,9 @@ struct Body {
   bool isTrigger = false;
   bool enabled = true;
   bool scaleWarned = false;
+  // Changes whenever the body's pose or shape does (character bodies move
+  // on their own and are never cached).
+  uint64_t poseVersion = 0;
   int layer = 0;
   uint64_t userData = 0;
   std::string tag;
@@ -124,6 +127,13 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
   LayerMask mask;
   const btCollisionObject* ignore;
+};
+
+// Narrow-phase answer for a pair, valid while neither body has moved.
+struct CachedContact {
+  uint64_t triggerVersion = 0;
+  uint64_t otherVersion = 0;
+  bool overlapping = false;
 };
 
 struct PairInfo {
@@ -222,6 +232,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Configure(Body& body, Vector3 position, Quaternion rotation) {
+    body.poseVersion = ++poseVersions;
     btCollisionObject& object = *body.object;
     object.setCollisionShape(body.shape.get());
     object.setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));
@@ -244,6 +255,7 @@ struct PhysicsWorld::Impl {
   void Step() {
     world.computeOverlappingPairs();
     std::map<Pair, PairInfo> current;
+    std::map<Pair, CachedContact> checked;
     for (auto& [id, body] : bodies) {
       if (!body->isTrigger || !body->enabled) continue;
       auto* ghost = static_cast<btPairCachingGhostObject*>(body->object.get());
@@ -251,13 +263,25 @@ struct PhysicsWorld::Impl {
         btCollisionObject* other = ghost->getOverlappingObject(i);
         auto* otherBody = static_cast<Body*>(other->getUserPointer());
         if (otherBody == nullptr || otherBody->isTrigger || !otherBody->enabled) continue;
-        // The ghost's pairs are bounding-box overlaps; only real contact counts.
-        OverlapCallback contact;
-        world.contactPairTest(ghost, other, contact);
-        if (!contact.overlapping) continue;
-        current[{id, otherBody->id}] = PairInfo{body->userData, otherBody->userData, otherBody->tag};
+        // The ghost's pairs are bounding-box overlaps; only real contact
+        // counts. Pairs of bodies that have not moved keep their answer.
+        const Pair pair{id, otherBody->id};
+        bool overlapping = false;
+        auto cached = contacts.find(pair);
+        if (otherBody->kind != Kind::Character && cached != contacts.end() &&
+            cached->second.triggerVersion == body->poseVersion && cached->second.otherVersion == otherBody->poseVersion) {
+          overlapping = cached->second.overlapping;
+        } else {
+          OverlapCallback contact;
+          world.contactPairTest(ghost, other, contact);
+          overlapping = contact.overlapping;
+        }
+        checked[pair] = CachedContact{body->poseVersion, otherBody->poseVersion, overlapping};
+        if (!overlapping) continue;
+        current[pair] = PairInfo{body->userData, otherBody->userData, otherBody->tag};
       }
     }
+    contacts = std::move(checked);
 
     events.clear();
     for (const auto& [pair, info] : overlaps) {
@@ -287,7 +311,9 @@ struct PhysicsWorld::Impl {
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
   std::map<BodyId, std::unique_ptr<Body>> bodies;
   std::map<Pair, PairInfo> overlaps;
+  std::map<Pair, CachedContact> contacts;
   std::vector<TriggerEvent> events;
+  uint64_t poseVersions = 0;
   BodyId nextId = 1;
 };
 
@@ -447,6 +473,7 @@ void PhysicsWorld::SetPose(BodyId id, Vector3 position, Quaternion rotation, Vec
                Describe(usable));
   }
   btCollisionObject& object = *body->object;
+  body->poseVersion = ++_impl->poseVersions;
   if (usable != body->scale) {
     // A new shape: take the object out of the broad phase while it changes.
     body->scale = usable;
