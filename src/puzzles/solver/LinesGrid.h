@@ -59,9 +59,9 @@ struct Solution {
 // (1-9, then A-Z for 10-35, '#' beyond) for a covered one.
 std::string DrawGrid(const Grid& grid);
 
-// The solution drawn on the grid: anchors as their line's symbol, path cells
-// as box-drawing strokes showing how the path runs through the cell, so that
-// two solutions with the same colouring can be told apart.
+// The solution drawn on the grid: anchors as "[k]", path cells as " k ", and
+// '-' / '|' between cells for each step of a path, so that two solutions with
+// the same colouring can be told apart. Rows end without trailing spaces.
 std::string DrawSolution(const Grid& grid, const Solution& solution);
 
 // The symbol DrawGrid uses for a cell value.
