@@ -278,6 +278,15 @@ TEST_P(CharacterFrameRateTest, SamePathAtBothFrameRates) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, CharacterFrameRateTest, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return info.param.name; });
 
+TEST(CharacterBody, SameInputGivesTheSamePathBitForBit) {
+  for (const WalkCase& c : CASES) {
+    std::vector<Vector3> first, second;
+    Walk(c, 60, nullptr, &first);
+    Walk(c, 60, nullptr, &second);
+    EXPECT_EQ(first, second) << c.name;
+  }
+}
+
 class CharacterCornerTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CharacterCornerTest, DoesNotJitterPressedIntoIt) {
