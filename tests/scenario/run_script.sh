@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
-# Runs the game headless on a script and checks the exit code and, when
-# given, that a file was written.  run_script.sh GAME SCRIPT EXPECTED_CODE OUTDIR [game args...]
+# Runs the game headless on a script and checks its exit code.
+#   run_script.sh GAME SCRIPT EXPECTED_CODE OUTDIR [check=FILE:TEXT ...] [game args...]
+# ${OUT} in the script is replaced by OUTDIR; each check= requires that
+# OUTDIR/FILE exists and contains TEXT. Set KEEP_DATA=1 to keep OUTDIR/data
+# from an earlier run (for tests that start the game twice).
 set -u
 game=$1 script=$2 expected=$3 out=$4; shift 4
-rm -rf "$out" && mkdir -p "$out"
+checks=()
+while [ $# -gt 0 ] && [[ $1 == check=* ]]; do checks+=("${1#check=}"); shift; done
+if [ "${KEEP_DATA:-0}" = 1 ] && [ -d "$out/data" ]; then
+  find "$out" -mindepth 1 -maxdepth 1 ! -name data -exec rm -rf {} +
+else
+  rm -rf "$out"
+fi
+mkdir -p "$out"
 sed "s#\${OUT}#$out#g" "$script" > "$out/run.script"
 "$game" --headless --script "$out/run.script" --data-dir "$out/data" "$@" > "$out/stdout.txt" 2> "$out/stderr.txt"
 code=$?
 if [ "$code" != "$expected" ]; then
   echo "exit code $code, expected $expected"; cat "$out/stderr.txt"; exit 1
 fi
+for c in "${checks[@]}"; do
+  file=${c%%:*} text=${c#*:}
+  if ! grep -qF -- "$text" "$out/$file" 2>/dev/null; then
+    echo "$file does not contain: $text"; exit 1
+  fi
+done
 echo "exit code $code as expected"
