@@ -147,7 +147,10 @@ Sound AmbientWater() {
       phase += TAU * f0 * (1.0 + 1.5 * t / dur) / RATE;
       bubble[i] = std::sin(phase) * Percussive(t, 0.001, dur * 0.4);
     }
-    Add(s, bubble, at, rng.Range(0.05, 0.18), rng.Bipolar() * 0.8, true);
+    // Drawn one by one: the order of evaluation of arguments is unspecified.
+    double gain = rng.Range(0.05, 0.18);
+    double pan = rng.Bipolar() * 0.8;
+    Add(s, bubble, at, gain, pan, true);
   }
   Reverb(0.5, 0.5).Apply(s, 0.25, true);
   return FinishLoop(s, 0.5);
@@ -167,7 +170,10 @@ Sound AmbientChimes() {
   const int scale[] = {81, 84, 86, 88, 91, 93};
   for (int k = 0; k < 9; ++k) {
     double at = 0.05 + k * 0.32 + rng.Range(0.0, 0.15);
-    Add(s, BellNote(NoteHz(scale[rng.Int(0, 6)]), 0.6, 0.5), at, rng.Range(0.15, 0.3), rng.Bipolar() * 0.7);
+    int note = scale[rng.Int(0, 6)];
+    double gain = rng.Range(0.15, 0.3);
+    double pan = rng.Bipolar() * 0.7;
+    Add(s, BellNote(NoteHz(note), 0.6, 0.5), at, gain, pan);
   }
   Reverb(0.8, 0.4).Apply(s, 0.5, false);
   return Finish(s, 0.5);
