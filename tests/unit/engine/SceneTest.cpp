@@ -234,3 +234,49 @@ TEST_F(Scenes, DumpNamesComponentsAndFields) {
 }
 
 }  // namespace
+
+#include "platform/engine/AssetRef.h"
+
+namespace {
+
+struct FakeClip {
+  std::string file;
+  static inline int loads = 0;
+  static std::shared_ptr<FakeClip> LoadAsset(const std::string& full) {
+    ++loads;
+    auto c = std::make_shared<FakeClip>();
+    c->file = full;
+    return c;
+  }
+};
+
+class ClipUser : public Component {
+  TV_COMPONENT(ClipUser)
+ public:
+  AssetRef<FakeClip> clip;
+  std::vector<AssetRef<FakeClip>> more;
+  static void Reflect(Reflector<ClipUser>& r) { r.Field("clip", &ClipUser::clip).Field("more", &ClipUser::more); }
+};
+
+TEST(AssetRefs, LoadFromSceneDataResolveAgainstAssetsRootAndShare) {
+  World world;
+  ComponentRegistry::Get().Register<ClipUser>();
+  world.sceneManager().SetAssetsRoot("/assets-root");
+  Scene& s = world.CreateScene("a", "", -1, SceneState::Building);
+  std::string error;
+  ASSERT_TRUE(BuildSceneFromJson(world, s,
+                                 json::parse(R"({"objects":[{"name":"A","components":[{"type":"ClipUser",
+                                   "clip":"sounds/click.wav","more":["sounds/click.wav", null]}]}]})"),
+                                 "a", "", error))
+      << error;
+  world.GoLive(s);
+  auto* u = world.FindFirst<ClipUser>();
+  FakeClip::loads = 0;
+  ASSERT_NE(u->clip.Get(), nullptr);
+  EXPECT_EQ(u->clip.Get()->file, "/assets-root/sounds/click.wav");
+  EXPECT_EQ(u->more[0].Get(), u->clip.Get()) << "one load per path";
+  EXPECT_EQ(FakeClip::loads, 1);
+  EXPECT_EQ(u->more[1].Get(), nullptr);
+}
+
+}  // namespace
