@@ -1,6 +1,7 @@
 #include "platform/engine/AssetRef.h"
 
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
 
 namespace tv {
 
