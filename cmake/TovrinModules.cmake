@@ -33,5 +33,5 @@ function(tovrin_test_dir dir)
   target_compile_definitions(${exe} PRIVATE
     TOVRIN_SOURCE_DIR="${TOVRIN_ROOT}"
     TOVRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${dir}")
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${dir}")
 endfunction()
