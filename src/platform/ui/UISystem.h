@@ -1,0 +1,61 @@
+#pragma once
+// UISystem: the UI of one World — layout, event routing and drawing.
+//
+// Constructing it registers two systems on the world:
+//   Input phase:  Input::Update (idempotent per frame), then the EventSystem
+//                 (hit testing and pointer events), before physics and Update;
+//   Render phase: layout, geometry rebuilds and the per-frame vertex lists
+//                 (UIRenderer::Prepare); with drawInRenderPhase and a device,
+//                 it also draws them (world-space canvases into the current
+//                 camera pass, then the screen overlay), which suits a frame
+//                 owner whose Render-phase system runs BeginFrame and the
+//                 cameras before this one and EndFrame after it. Otherwise the
+//                 frame owner calls DrawWorld after each SetCamera and
+//                 DrawScreen before EndFrame.
+// Destroying it removes the systems. The device (optional; without one every
+// texture is white) must outlive it. Main thread only.
+#include <memory>
+
+#include "platform/engine/World.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIRenderer.h"
+#include "platform/ui/UIResources.h"
+#include "platform/ui/UITree.h"
+
+namespace tv {
+
+class UISystem {
+ public:
+  explicit UISystem(World& world, RenderDevice* device = nullptr);
+  ~UISystem();
+  UISystem(const UISystem&) = delete;
+  UISystem& operator=(const UISystem&) = delete;
+
+  bool drawInRenderPhase = true;
+
+  EventSystem& events() { return *_events; }
+  UIRenderer& renderer() { return *_renderer; }
+  UIResources& resources() { return *_resources; }
+  const UITree& tree() const { return _tree; }
+
+  // Layout + geometry + vertex lists for the current screen size; run by the
+  // Render-phase system, callable directly (tests, tools).
+  void Prepare();
+  void DrawScreen(RenderDevice& device) const { _renderer->DrawScreen(device); }
+  void DrawWorld(RenderDevice& device) const { _renderer->DrawWorld(device); }
+  void DrawScreen(RenderQueue& queue) const { _renderer->DrawScreen(queue); }
+  void DrawWorld(RenderQueue& queue) const { _renderer->DrawWorld(queue); }
+
+ private:
+  World& _world;
+  RenderDevice* _device;
+  UITree _tree;
+  std::unique_ptr<UIResources> _resources;
+  std::unique_ptr<EventSystem> _events;
+  std::unique_ptr<UIRenderer> _renderer;
+  World::SystemId _inputSystem = 0;
+  World::SystemId _renderSystem = 0;
+};
+
+}  // namespace tv
