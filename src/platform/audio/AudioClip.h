@@ -32,6 +32,10 @@ class AudioClip {
   static std::shared_ptr<const AudioClip> FromSamples(std::string name, int sampleRate, int channels,
                                                       std::vector<std::int16_t> samples);
   static std::shared_ptr<const AudioClip> Empty(std::string name);
+  // The loader of AssetRef<const AudioClip> (AudioClipRef in AudioSource.h):
+  // Load() after mapping "generated/..." paths into the generated root
+  // (Audio::ResolveGenerated). Never returns null.
+  static std::shared_ptr<const AudioClip> LoadAsset(const std::string& fullPath);
 
   const std::string& name() const { return _name; }
   int sampleRate() const { return _sampleRate; }

@@ -1,0 +1,80 @@
+#include "platform/audio/Audio.h"
+
+#include "platform/backend/null/audio/NullAudioDevice.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+
+namespace tv {
+
+namespace {
+
+struct AudioState {
+  std::unique_ptr<AudioDevice> device;
+  std::uint64_t generation = 1;
+  std::string generatedRoot;
+};
+
+AudioState& State() {
+  static AudioState state;
+  return state;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+AudioDevice& Audio::Device() {
+  AudioState& s = State();
+  if (!s.device) {
+    s.device = MakeGameTimeNullDevice();
+    ++s.generation;
+  }
+  return *s.device;
+}
+
+AudioDevice* Audio::Installed() { return State().device.get(); }
+
+void Audio::Install(std::unique_ptr<AudioDevice> device) {
+  AudioState& s = State();
+  s.device = device ? std::move(device) : MakeGameTimeNullDevice();
+  ++s.generation;
+}
+
+void Audio::Shutdown() {
+  AudioState& s = State();
+  s.device.reset();
+  ++s.generation;
+}
+
+NullAudioDevice* Audio::Null() { return dynamic_cast<NullAudioDevice*>(State().device.get()); }
+
+std::unique_ptr<NullAudioDevice> Audio::MakeGameTimeNullDevice() {
+  auto device = std::make_unique<NullAudioDevice>();
+  device->SetClock([] { return Time::time; });
+  return device;
+}
+
+std::uint64_t Audio::Generation() { return State().generation; }
+
+void Audio::SetGeneratedRoot(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  State().generatedRoot = std::move(directory);
+}
+
+const std::string& Audio::GeneratedRoot() { return State().generatedRoot; }
+
+std::string Audio::ResolveGenerated(const std::string& fullPath) {
+  const std::string& generated = State().generatedRoot;
+  if (generated.empty()) return fullPath;
+  const std::string prefix = GENERATED_PREFIX;
+  std::string below = fullPath;
+  const std::string root = World::HasCurrent() ? World::Current().sceneManager().assetsRoot() : std::string("assets");
+  if (!root.empty() && StartsWith(fullPath, root + "/")) below = fullPath.substr(root.size() + 1);
+  if (!StartsWith(below, prefix)) return fullPath;
+  return generated + "/" + below.substr(prefix.size());
+}
+
+}  // namespace tv
