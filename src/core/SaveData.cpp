@@ -12,10 +12,13 @@ namespace tv {
 
 namespace {
 
-// Written with 32-bit floats so the library's shortest round-trip form for
-// floats (with its ".0" for whole numbers) is the record's number form.
-using WriteJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                       std::uint64_t, float>;
+// Only used to format the values whose text the library gets exactly right:
+// strings (escaping; invalid UTF-8 replaced) and 32-bit floats (shortest
+// round-trip text, ".0" on whole numbers). The structure is written
+// directly: a DOM for a record full of grids costs several times the
+// writing itself.
+using FormatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                        std::uint64_t, float>;
 // Read with doubles: a huge number in a member the record does not know
 // must not make the whole text unreadable.
 using ReadJson = nlohmann::json;
@@ -51,49 +54,129 @@ Options FirstStartOptions() {
   return o;
 }
 
-template <typename T>
-WriteJson NullableArray(const std::optional<std::vector<T>>& values) {
-  if (!values) return nullptr;
-  WriteJson array = WriteJson::array();
-  for (const auto& v : *values) array.push_back(static_cast<T>(v));
-  return array;
-}
+// Appends the compact JSON text of the record's values.
+class Writer {
+ public:
+  std::string& Text() { return _out; }
 
-WriteJson WriteLevel(const LevelProgress& level) {
-  WriteJson j = WriteJson::object();
-  j["name"] = level.name;
-  j["initialized"] = level.initialized;
-  if (level.tovrinsTier) {
-    WriteJson tiers = WriteJson::object();
-    for (const auto& [tovrin, tier] : *level.tovrinsTier) tiers[std::to_string(tovrin)] = tier;
-    j["tovrinsTier"] = std::move(tiers);
-  } else {
-    j["tovrinsTier"] = nullptr;
+  void Begin(char bracket) {
+    _out += bracket;
+    _first = true;
   }
+  void End(char bracket) {
+    _out += bracket;
+    _first = false;
+  }
+  // A member name we chose (plain ASCII, nothing to escape).
+  void Name(std::string_view name) {
+    Separate();
+    _out += '"';
+    _out += name;
+    _out += "\":";
+    _first = true;
+  }
+  void Next() { Separate(); }
+
+  void Int(std::int64_t value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    _out.append(text, end);
+    _first = false;
+  }
+  void Bool(bool value) {
+    _out += value ? "true" : "false";
+    _first = false;
+  }
+  void Null() {
+    _out += "null";
+    _first = false;
+  }
+  void Float(float value) {
+    _out += FormatJson(value).dump();
+    _first = false;
+  }
+  void String(const std::string& value) {
+    _out += FormatJson(value).dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+    _first = false;
+  }
+
+  template <typename T>
+  void NullableArray(const std::optional<std::vector<T>>& values) {
+    if (!values) return Null();
+    Array(*values);
+  }
+  template <typename T>
+  void Array(const std::vector<T>& values) {
+    Begin('[');
+    for (const auto v : values) {
+      Next();
+      if constexpr (std::is_same_v<T, bool>) Bool(v);
+      else Int(v);
+    }
+    End(']');
+  }
+
+ private:
+  void Separate() {
+    if (!_first) _out += ',';
+    _first = false;
+  }
+
+  std::string _out;
+  bool _first = true;
+};
+
+void WriteLevel(Writer& w, const LevelProgress& level) {
+  w.Begin('{');
+  w.Name("name");
+  w.String(level.name);
+  w.Name("initialized");
+  w.Bool(level.initialized);
+  w.Name("tovrinsTier");
+  if (level.tovrinsTier) {
+    w.Begin('{');
+    for (const auto& [tovrin, tier] : *level.tovrinsTier) {
+      w.Name(std::to_string(tovrin));
+      w.Int(tier);
+    }
+    w.End('}');
+  } else {
+    w.Null();
+  }
+  w.Name("tierPuzzles");
   if (level.tierPuzzles) {
-    WriteJson puzzles = WriteJson::object();
+    w.Begin('{');
     for (const auto& [key, entries] : *level.tierPuzzles) {
-      WriteJson array = WriteJson::array();
+      w.Next();
+      w.String(key);
+      w.Text() += ':';
+      w.Begin('[');
       for (const auto& entry : entries) {
+        w.Next();
         if (!entry) {
-          array.push_back(nullptr);
+          w.Null();
           continue;
         }
-        WriteJson progress = WriteJson::object();
-        progress["matrix"] = NullableArray(entry->matrix);
-        array.push_back(std::move(progress));
+        w.Begin('{');
+        w.Name("matrix");
+        w.NullableArray(entry->matrix);
+        w.End('}');
       }
-      puzzles[key] = std::move(array);
+      w.End(']');
     }
-    j["tierPuzzles"] = std::move(puzzles);
+    w.End('}');
   } else {
-    j["tierPuzzles"] = nullptr;
+    w.Null();
   }
-  j["triggerStates"] = NullableArray(level.triggerStates);
-  j["puzzleBoxesStates"] = NullableArray(level.puzzleBoxesStates);
-  j["playerCheckpoint"] = level.playerCheckpoint;
-  j["lastTovrinInteraction"] = level.lastTovrinInteraction;
-  return j;
+  w.Name("triggerStates");
+  w.NullableArray(level.triggerStates);
+  w.Name("puzzleBoxesStates");
+  w.NullableArray(level.puzzleBoxesStates);
+  w.Name("playerCheckpoint");
+  w.Int(level.playerCheckpoint);
+  w.Name("lastTovrinInteraction");
+  w.Int(level.lastTovrinInteraction);
+  w.End('}');
 }
 
 // Reads members into fields; the first error stops the read.
@@ -347,38 +430,63 @@ std::string WriteSaveData(const SaveData& data) {
   if (const std::string mended = MendOptions(options); !mended.empty())
     LogWarning("Save record: writing mended option values (", mended, ")");
 
-  WriteJson root = WriteJson::object();
-  WriteJson o = WriteJson::object();
-  o["sound"] = options.sound;
-  o["music"] = options.music;
-  o["sensitivity"] = options.sensitivity;
-  o["soundVolume"] = options.soundVolume;
-  o["musicVolume"] = options.musicVolume;
-  root["options"] = std::move(o);
-  root["currentLevel"] = data.currentLevel;
+  Writer w;
+  w.Text().reserve(4096);
+  w.Begin('{');
+  w.Name("options");
+  w.Begin('{');
+  w.Name("sound");
+  w.Bool(options.sound);
+  w.Name("music");
+  w.Bool(options.music);
+  w.Name("sensitivity");
+  w.Float(options.sensitivity);
+  w.Name("soundVolume");
+  w.Float(options.soundVolume);
+  w.Name("musicVolume");
+  w.Float(options.musicVolume);
+  w.End('}');
+  w.Name("currentLevel");
+  w.Int(data.currentLevel);
+  w.Name("levelsProgress");
   if (data.levelsProgress) {
-    WriteJson levels = WriteJson::array();
-    for (const auto& level : *data.levelsProgress) levels.push_back(WriteLevel(level));
-    root["levelsProgress"] = std::move(levels);
+    w.Begin('[');
+    for (const auto& level : *data.levelsProgress) {
+      w.Next();
+      WriteLevel(w, level);
+    }
+    w.End(']');
   } else {
-    root["levelsProgress"] = nullptr;
+    w.Null();
   }
-  root["loggedMoveJoystick"] = data.loggedMoveJoystick;
-  root["loggedLookJoystick"] = data.loggedLookJoystick;
-  root["loggedTutorialPuzzleTap"] = data.loggedTutorialPuzzleTap;
-  root["currentAdsCounterIndex"] = data.currentAdsCounterIndex;
-  root["currentAdsCounter"] = data.currentAdsCounter;
-  WriteJson counts = WriteJson::array();
-  for (const auto c : data.linesMistakeCounts) counts.push_back(c);
-  root["linesMistakeCounts"] = std::move(counts);
-  root["adsHintCount"] = data.adsHintCount;
-  root["adsHintTimer"] = data.adsHintTimer;
-  root["lastOnlineDataCheck"] = data.lastOnlineDataCheck;
-  root["hintsAvailableTimestamp"] = data.hintsAvailableTimestamp;
-  root["hintsAvailable"] = data.hintsAvailable;
-  root["tutorialStep"] = data.tutorialStep;
-  root["firstStart"] = data.firstStart;
-  return root.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+  w.Name("loggedMoveJoystick");
+  w.Bool(data.loggedMoveJoystick);
+  w.Name("loggedLookJoystick");
+  w.Bool(data.loggedLookJoystick);
+  w.Name("loggedTutorialPuzzleTap");
+  w.Bool(data.loggedTutorialPuzzleTap);
+  w.Name("currentAdsCounterIndex");
+  w.Int(data.currentAdsCounterIndex);
+  w.Name("currentAdsCounter");
+  w.Int(data.currentAdsCounter);
+  w.Name("linesMistakeCounts");
+  w.Array(data.linesMistakeCounts);
+  w.Name("adsHintCount");
+  w.Int(data.adsHintCount);
+  w.Name("adsHintTimer");
+  w.Int(data.adsHintTimer);
+  w.Name("lastOnlineDataCheck");
+  w.Int(data.lastOnlineDataCheck);
+  w.Name("hintsAvailableTimestamp");
+  w.Int(data.hintsAvailableTimestamp);
+  w.Name("hintsAvailable");
+  w.Int(data.hintsAvailable);
+  w.Name("tutorialStep");
+  w.Int(data.tutorialStep);
+  w.Name("firstStart");
+  w.Bool(data.firstStart);
+  w.End('}');
+  return std::move(w.Text());
 }
 
 Result<SaveData> ReadSaveData(std::string_view text) {

@@ -140,8 +140,16 @@ Status PreferencesStore::Flush() {
   for (const auto& [key, value] : _values) json[key] = value;
   const std::string text = json.dump();
 
-  if (Status s = _ops.MakeDirectories(_directory); !s.ok()) return s;
-  if (Status s = WriteTemp(text); !s.ok()) return s;
+  // The directory is made once per store; after any failure it is checked
+  // again, in case it was removed under us.
+  if (!_directoryReady) {
+    if (Status s = _ops.MakeDirectories(_directory); !s.ok()) return s;
+    _directoryReady = true;
+  }
+  if (Status s = WriteTemp(text); !s.ok()) {
+    _directoryReady = false;
+    return s;
+  }
   // prefs.json -> prefs.json.bak keeps the last good file; a crash right
   // after it leaves only the backup, which Open falls back to.
   if (_ops.Exists(_path)) {

@@ -60,6 +60,7 @@ class PreferencesStore final : public IPreferencesStore {
   std::string _path;
   FileOps& _ops;
   std::map<std::string, std::string, std::less<>> _values;
+  bool _directoryReady = false;
 };
 
 }  // namespace tv

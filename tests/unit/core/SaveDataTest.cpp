@@ -117,6 +117,16 @@ TEST_F(SaveDataTest, NonFiniteOptionsAreWrittenAsValidMendedValues) {
   EXPECT_EQ(_log.size(), 1u);
 }
 
+TEST_F(SaveDataTest, LevelNameThatIsNotUtf8IsWrittenAsReadableText) {
+  SaveData data;
+  LevelProgress level;
+  level.name = "lev\xff" "el";
+  data.levelsProgress = std::vector<LevelProgress>{level};
+  const auto back = ReadSaveData(WriteSaveData(data));
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(back.value().levelsProgress->front().name, "lev\xef\xbf\xbd" "el");
+}
+
 // One case of reading: the text, what must hold afterwards, and how many
 // mend lines it logs.
 struct ReadCase {

@@ -28,6 +28,14 @@ std::string TakeLibraryError(const char* step) {
   return message;
 }
 
+// Fetched once: an implicit fetch on every initialisation costs more than
+// encrypting a whole save record. The cipher object is immutable and
+// shared; contexts stay per call.
+const EVP_CIPHER* Aes256Cbc() {
+  static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  return cipher;
+}
+
 struct ContextDeleter {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
@@ -63,7 +71,9 @@ Result<Bytes> AesCbcCipher::Transform(std::span<const std::uint8_t> input) const
   ERR_clear_error();
   std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return Failure{TakeLibraryError("context creation")};
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, _key.data(), _iv.data(), encrypt ? 1 : 0) != 1)
+  const EVP_CIPHER* cipher = Aes256Cbc();
+  if (!cipher) return Failure{TakeLibraryError("cipher lookup")};
+  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, _key.data(), _iv.data(), encrypt ? 1 : 0) != 1)
     return Failure{TakeLibraryError("initialisation")};
   if (EVP_CIPHER_CTX_set_padding(ctx.get(), 1) != 1) return Failure{TakeLibraryError("padding setup")};
 
