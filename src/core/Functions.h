@@ -1,6 +1,7 @@
 #pragma once
 // Small shared helpers of the game.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -29,6 +30,16 @@ struct Functions {
   static bool IsInRange(float f, float target, float range) {
     return f == target || (f > target - range && f < target + range);
   }
+  // Opens the game's page in the app store: Config "store_link_form" with
+  // its "{id}" replaced by the URL-encoded Config "package_id". Only an
+  // https link or one in the store's own scheme (Config "store_scheme") is
+  // handed to the platform (OpenUrl; headless runs log it). A missing value,
+  // a form without "{id}" or a refused link is logged as an error and
+  // opens nothing. True when the platform took the link. Main thread.
+  static bool RateGame();
+  // The link RateGame opens, or empty (logged) when the configuration
+  // does not give an acceptable one.
+  static std::string StoreLink();
 };
 
 }  // namespace tv
