@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Time.h"
+#include "platform/graphics/Screen.h"
 
 namespace tv {
 
@@ -19,9 +20,10 @@ Vector2 Input::WindowToScreen(float x, float y, const DisplayMetrics& metrics) {
 }
 
 void Input::SetScreenSize(int widthPx, int heightPx) {
-  if (widthPx > 0) _screenW = widthPx;
-  if (heightPx > 0) _screenH = heightPx;
+  if (widthPx > 0 && heightPx > 0) Screen::SetSize(widthPx, heightPx);
 }
+int Input::screenWidth() { return Screen::width(); }
+int Input::screenHeight() { return Screen::height(); }
 
 void Input::Queue(Raw raw) { _queue.push_back(std::move(raw)); }
 
@@ -300,8 +302,7 @@ void Input::Reset() {
   _keys.clear();
   _axes.clear();
   _lastFrame = -1;
-  _screenW = 1280;
-  _screenH = 720;
+  Screen::SetSize(1280, 720);
   _mousePresent = false;
   _mousePosition = _mouseDelta = Vector2{};
   _scroll = 0;

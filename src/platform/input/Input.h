@@ -70,9 +70,10 @@ class Input {
   static void Reset();
 
   // --- screen ------------------------------------------------------------------
+  // The drawable size in pixels, shared with cameras (platform/graphics/Screen.h).
   static void SetScreenSize(int widthPx, int heightPx);
-  static int screenWidth() { return _screenW; }
-  static int screenHeight() { return _screenH; }
+  static int screenWidth();
+  static int screenHeight();
   // Window units (y down) -> screen pixels (y up).
   static Vector2 WindowToScreen(float x, float y, const DisplayMetrics& metrics);
 
@@ -143,7 +144,6 @@ class Input {
   static inline std::vector<KeyState> _keys;
   static inline std::vector<Axis> _axes;
   static inline std::int64_t _lastFrame = -1;
-  static inline int _screenW = 1280, _screenH = 720;
   static inline bool _mousePresent = false;
   static inline Vector2 _mousePosition, _mouseDelta;
   static inline float _scroll = 0;

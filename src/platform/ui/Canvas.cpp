@@ -63,11 +63,6 @@ void Canvas::UpdateLayout(int w, int h) {
   EnsureApplied(*rt);
 }
 
-const UICameraSource* Canvas::EventCamera() const {
-  GameObject* g = eventCamera.Get();
-  return g ? FindUICameraSource(*g) : nullptr;
-}
-
 bool Canvas::IsRootCanvas() const {
   for (Transform* p = transform().parent(); p; p = p->parent()) {
     const Canvas* c = p->gameObject().GetComponent<Canvas>();

@@ -68,8 +68,8 @@ class Canvas : public Component {
   void UpdateLayout(int w, int h);
   // The canvas' RectTransform; nullptr (logged once) when the object has none.
   RectTransform* rectTransform() const;
-  // World space: the event camera when there is one (may be disabled).
-  const UICameraSource* EventCamera() const;
+  // World space: the event camera's view; false when it is missing or off.
+  bool EventCameraView(UICameraView& out) const { return ResolveUICamera(eventCamera.Get(), out); }
   // No enabled Canvas above this one.
   bool IsRootCanvas() const;
 

@@ -103,15 +103,15 @@ bool EventSystem::CanvasRay(const UICanvasSpan& span, Vector2 s, Vector3& origin
     dir = Vector3{0, 0, 1};
     return true;
   }
-  const UICameraSource* cam = span.canvas->EventCamera();
-  if (!UsableCamera(cam)) return false;
-  const ViewportRect vp = cam->UIViewport();
+  UICameraView cam;
+  if (!span.canvas->EventCameraView(cam)) return false;
+  const ViewportRect vp = cam.viewport;
   const float W = float(Input::screenWidth()), H = float(Input::screenHeight());
   const float vx = vp.x * W, vy = vp.y * H, vw = vp.width * W, vh = vp.height * H;
   if (!(vw > 0) || !(vh > 0)) return false;
   const float nx = (s.x - vx) / vw * 2.0f - 1.0f, ny = (s.y - vy) / vh * 2.0f - 1.0f;
   if (nx < -1 || nx > 1 || ny < -1 || ny > 1) return false;
-  const Matrix4 inv = cam->UIViewProjection().Inverse();
+  const Matrix4 inv = cam.viewProjection.Inverse();
   const Vector3 nearP = inv.MultiplyPoint(Vector3{nx, ny, -1}), farP = inv.MultiplyPoint(Vector3{nx, ny, 1});
   const Matrix4 toCanvas = span.model.Inverse();
   origin = toCanvas.MultiplyPoint3x4(nearP);
@@ -200,11 +200,11 @@ bool EventSystem::LocalToScreenPoint(const Transform& element, Vector2 local, Ve
       screenPos = Vector2{c.x, c.y};
       return true;
     }
-    const UICameraSource* cam = span.canvas->EventCamera();
-    if (!UsableCamera(cam)) return false;
-    const Vector4 clip = cam->UIViewProjection() * Vector4::FromPoint(span.model.MultiplyPoint3x4(c));
+    UICameraView cam;
+    if (!span.canvas->EventCameraView(cam)) return false;
+    const Vector4 clip = cam.viewProjection * Vector4::FromPoint(span.model.MultiplyPoint3x4(c));
     if (!(clip.w > 0)) return false;
-    const ViewportRect vp = cam->UIViewport();
+    const ViewportRect vp = cam.viewport;
     const float W = float(Input::screenWidth()), H = float(Input::screenHeight());
     screenPos = Vector2{(vp.x + (clip.x / clip.w * 0.5f + 0.5f) * vp.width) * W,
                         (vp.y + (clip.y / clip.w * 0.5f + 0.5f) * vp.height) * H};

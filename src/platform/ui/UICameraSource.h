@@ -1,9 +1,9 @@
 #pragma once
 // What the UI needs from a camera to hit world-space canvases: whether it is
-// on, its view-projection and its viewport. A camera component implements this
-// interface (or an adapter component on the camera's object does); the UI
-// finds it among the components of a canvas' eventCamera object. Keeping the
-// coupling to this one interface lets the camera live in another module.
+// on, its view-projection and its viewport. A canvas' eventCamera object is
+// asked, in order, for a component implementing UICameraSource (adapters,
+// tests), then for a Camera (platform/graphics/Camera.h). Nothing else of the
+// camera is used, which keeps the two modules loosely tied.
 #include "platform/engine/GameObject.h"
 #include "platform/math/Matrix4.h"
 #include "platform/render/RenderTypes.h"
@@ -13,7 +13,7 @@ namespace tv {
 class UICameraSource {
  public:
   virtual ~UICameraSource() = default;
-  // A disabled camera (or one on an inactive object) gives no hits.
+  // A disabled camera gives no hits.
   virtual bool UICameraEnabled() const = 0;
   // World -> clip (projection * view).
   virtual Matrix4 UIViewProjection() const = 0;
@@ -21,12 +21,13 @@ class UICameraSource {
   virtual ViewportRect UIViewport() const = 0;
 };
 
-// The first component of `object` implementing UICameraSource, or nullptr.
-// A component that is not active and enabled counts as a disabled camera:
-// it is returned, and UsableCamera() answers false for it.
-const UICameraSource* FindUICameraSource(const GameObject& object);
-// The source is there, its component (if any) is active and enabled, and it
-// says it is enabled.
-bool UsableCamera(const UICameraSource* source);
+struct UICameraView {
+  Matrix4 viewProjection = Matrix4::Identity();
+  ViewportRect viewport;
+};
+
+// The camera of `object` for hit testing; false when there is none, or it
+// (its component, or its object) is disabled or inactive.
+bool ResolveUICamera(const GameObject* object, UICameraView& out);
 
 }  // namespace tv

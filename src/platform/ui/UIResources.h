@@ -26,6 +26,10 @@ class UIResources {
   void SetAssetsRoot(std::string root) { _assetsRoot = std::move(root); }
   const std::string& assetsRoot() const { return _assetsRoot; }
   RenderDevice* device() const { return _device; }
+  // Only while no texture has been loaded (ids belong to one device).
+  void SetDevice(RenderDevice* device) {
+    if (_textures.empty()) _device = device;
+  }
 
   Font& GetFont(const std::string& path);
   // The font's atlas texture, uploaded again when it grew; 0 without a device.

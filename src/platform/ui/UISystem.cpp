@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/graphics/RenderSystem.h"
 #include "platform/input/Input.h"
 
 namespace tv {
@@ -17,23 +18,53 @@ UISystem::UISystem(World& world, RenderDevice* device)
     _events->Process();
   });
   _renderSystem = world.AddSystem(FramePhase::Render, [this] {
-    Prepare();
-    if (drawInRenderPhase && _device) {
+    HookIntoRenderSystem();
+    PrepareOnce();
+    if (!_hookedSystem && drawInRenderPhase && _device) {
       _renderer->DrawWorld(*_device);
       _renderer->DrawScreen(*_device);
     }
   });
+  HookIntoRenderSystem();
 }
 
 UISystem::~UISystem() {
   _world.RemoveSystem(_inputSystem);
   _world.RemoveSystem(_renderSystem);
+  if (RenderSystem* rs = RenderSystem::For(_world); rs && rs == _hookedSystem) {
+    rs->RemoveHook(_cameraHook);
+    rs->RemoveHook(_overlayHook);
+  }
+}
+
+void UISystem::HookIntoRenderSystem() {
+  RenderSystem* rs = RenderSystem::For(_world);
+  if (rs == _hookedSystem) return;
+  _hookedSystem = rs;
+  if (!rs) return;
+  if (!_device) {
+    _device = &rs->device();
+    _resources->SetDevice(_device);
+  }
+  _cameraHook = rs->AddHook(RenderHookStage::Camera, 0, [this](const RenderHookContext& ctx) {
+    PrepareOnce();
+    _renderer->DrawWorld(ctx.device);
+  });
+  _overlayHook = rs->AddHook(RenderHookStage::Overlay, 0, [this](const RenderHookContext& ctx) {
+    PrepareOnce();
+    _renderer->DrawScreen(ctx.device);
+  });
 }
 
 void UISystem::Prepare() {
   _resources->SetAssetsRoot(_world.sceneManager().assetsRoot());
   _tree.Build(Input::screenWidth(), Input::screenHeight());
   _renderer->Prepare(_tree);
+  _preparedFrame = Time::frameCount;
+}
+
+void UISystem::PrepareOnce() {
+  if (_preparedFrame != Time::frameCount) Prepare();
 }
 
 }  // namespace tv

@@ -5,15 +5,16 @@
 //   Input phase:  Input::Update (idempotent per frame), then the EventSystem
 //                 (hit testing and pointer events), before physics and Update;
 //   Render phase: layout, geometry rebuilds and the per-frame vertex lists
-//                 (UIRenderer::Prepare); with drawInRenderPhase and a device,
-//                 it also draws them (world-space canvases into the current
-//                 camera pass, then the screen overlay), which suits a frame
-//                 owner whose Render-phase system runs BeginFrame and the
-//                 cameras before this one and EndFrame after it. Otherwise the
-//                 frame owner calls DrawWorld after each SetCamera and
-//                 DrawScreen before EndFrame.
-// Destroying it removes the systems. The device (optional; without one every
-// texture is white) must outlive it. Main thread only.
+//                 (Prepare, once per frame).
+// Drawing: when the world has a RenderSystem (platform/graphics), the UI adds
+// itself to its frame as hooks — world-space canvases in every camera pass,
+// screen-space canvases in the overlay — and uses its device when none was
+// given here. Without one, and with drawInRenderPhase and a device, the
+// Render-phase system draws into the device directly (for a frame owner that
+// brackets Tick with BeginFrame/EndFrame); or the owner calls DrawWorld after
+// each SetCamera and DrawScreen before EndFrame itself.
+// Destroying it removes its systems and hooks. The device (optional; without
+// one every texture is white) must outlive it. Main thread only.
 #include <memory>
 
 #include "platform/engine/World.h"
@@ -42,6 +43,8 @@ class UISystem {
   // Layout + geometry + vertex lists for the current screen size; run by the
   // Render-phase system, callable directly (tests, tools).
   void Prepare();
+  // Prepare() unless it already ran this frame.
+  void PrepareOnce();
   void DrawScreen(RenderDevice& device) const { _renderer->DrawScreen(device); }
   void DrawWorld(RenderDevice& device) const { _renderer->DrawWorld(device); }
   void DrawScreen(RenderQueue& queue) const { _renderer->DrawScreen(queue); }
@@ -54,8 +57,13 @@ class UISystem {
   std::unique_ptr<UIResources> _resources;
   std::unique_ptr<EventSystem> _events;
   std::unique_ptr<UIRenderer> _renderer;
+  void HookIntoRenderSystem();
+
   World::SystemId _inputSystem = 0;
   World::SystemId _renderSystem = 0;
+  const void* _hookedSystem = nullptr;
+  std::uint64_t _cameraHook = 0, _overlayHook = 0;
+  std::int64_t _preparedFrame = -1;
 };
 
 }  // namespace tv
