@@ -420,6 +420,7 @@ TEST_F(Rendering, MissingMeshFileDrawsABoxAndLogsOnce) {
 }
 
 TEST_F(Rendering, SteadyFramesAllocateNothing) {
+  if (!test::AllocationCounter::Available()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
   LoadDemo();
   // Particles that never die, so every frame draws the same amount.
   auto* dust = world.FindObject("Dust")->GetComponent<ParticleSystem>();
