@@ -357,7 +357,9 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
   GameObject* copy = CloneTree(world, original, scene, parent, map, pairs, ok);
   for (auto& [dst, src] : pairs) {
     const ComponentType* type = ComponentRegistry::Get().Find(src->TypeName());
-    if (type && !type->isTransform) type->clone(*dst, *src, map);
+    // Transform subclasses (RectTransform) carry fields of their own beyond the
+    // pose CloneTree copied; plain transforms are not registered.
+    if (type) type->clone(*dst, *src, map);
   }
   world.GoLive(*copy);
   return copy;
