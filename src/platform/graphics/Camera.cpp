@@ -13,7 +13,7 @@ Camera* FindMainIn(const GameObject& object) {
   if (!object.activeInHierarchy()) return nullptr;
   if (object.CompareTag(Camera::MAIN_CAMERA_TAG))
     for (const auto& c : object.components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled() && !cam->IsDestroyed()) return cam;
+      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
   for (Transform* child : object.transform().children())
     if (Camera* cam = FindMainIn(child->gameObject())) return cam;
   return nullptr;

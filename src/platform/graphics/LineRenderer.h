@@ -8,8 +8,6 @@
 // Points are world positions when useWorldSpace is true, else local to the
 // object's transform (moved, turned and scaled with it). Widths are metres
 // and are not scaled by the transform.
-// Lines inside a UI canvas are drawn by the UI system, which sets
-// `drawnByUI` on them so the render system leaves them alone.
 //
 // Scene data: {"type": "LineRenderer", "positions": [[x,y,z], ...],
 //   "useWorldSpace": true, "startWidth": 0.1, "endWidth": 0.1,
@@ -30,8 +28,6 @@ class LineRenderer : public Component {
   float endWidth = 0.1f;
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 1};
-  // Not serialised: set by the UI system (see above).
-  bool drawnByUI = false;
 
   static void Reflect(Reflector<LineRenderer>& r);
 

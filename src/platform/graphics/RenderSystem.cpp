@@ -131,7 +131,7 @@ void RenderSystem::Walk(GameObject& object, bool inActiveScene) {
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
       _cameras.push_back(CameraItem{cam, _cameras.size()});
     } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
-      if (!line->drawnByUI && line->positionCount() >= 2) _lines.push_back(line);
+      if (line->positionCount() >= 2) _lines.push_back(line);
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
       _particles.push_back(ps);
     } else if (auto* light = dynamic_cast<Light*>(c)) {

@@ -4,6 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "GraphicsTestUtil.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/DepthOfField.h"
 #include "platform/graphics/Light.h"
@@ -96,6 +97,16 @@ TEST_F(Rendering, DemoSceneDrawsItsMeshesLinesAndParticles) {
   EXPECT_NEAR(Vector3::Distance(device.Light().direction, sunForward), 0.0f, 1e-5f);
   EXPECT_EQ(device.DepthOfField().aperture, 0.0f);
   EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+TEST_F(Rendering, DemoSceneDumpsWithMaterialPathsAndInlineMaterials) {
+  LoadDemo();
+  const ojson dump = DumpObject(*world.FindObject("Blocks"));
+  const std::string text = dump.dump();
+  EXPECT_NE(text.find("\"materials/stone.mat.json\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"pillar\""), std::string::npos) << "inline materials dump as objects";
+  const ojson dust = DumpObject(*world.FindObject("Dust"));
+  EXPECT_NE(dust.dump().find("\"startLifetime\":[1.5,2.5]"), std::string::npos) << dust.dump();
 }
 
 TEST_F(Rendering, MeshesAreUploadedOncePerSource) {
@@ -290,10 +301,6 @@ TEST_F(Rendering, LinesInWorldAndLocalSpace) {
   Frame();
   EXPECT_EQ(Q().Passes()[0].thinLines.Count(), 0u) << "one point draws nothing";
   line.positions = {{0, 0, 0}, {1, 0, 0}};
-  line.drawnByUI = true;
-  Frame();
-  EXPECT_EQ(Q().Passes()[0].thinLines.Count(), 0u) << "left to the UI system";
-  line.drawnByUI = false;
   line.SetEnabled(false);
   Frame();
   EXPECT_EQ(Q().Passes()[0].thinLines.Count(), 0u);
