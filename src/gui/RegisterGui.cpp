@@ -1,0 +1,29 @@
+#include "gui/RegisterGui.h"
+
+#include "gui/Billboarding.h"
+#include "gui/MeshColorLerp.h"
+#include "gui/TextTilt.h"
+#include "gui/UIAlpha.h"
+#include "gui/UIRotate.h"
+#include "gui/UIScale.h"
+#include "gui/UITransform.h"
+#include "platform/engine/Reflection.h"
+
+namespace tv {
+
+void RegisterGuiComponents() {
+  static const bool registered = [] {
+    auto& registry = ComponentRegistry::Get();
+    registry.Register<UIAlpha>();
+    registry.Register<UIScale>();
+    registry.Register<UITransform>();
+    registry.Register<UIRotate>();
+    registry.Register<MeshColorLerp>();
+    registry.Register<Billboarding>();
+    registry.Register<TextTilt>();
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace tv
