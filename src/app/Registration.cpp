@@ -1,18 +1,137 @@
 #include "app/Registration.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "app/App.h"
 #include "app/ScriptDriver.h"
+#include "core/GameSettings.h"
+#include "core/RegisterCore.h"
+#include "core/SaveData.h"
 #include "platform/engine/Reflection.h"
+#include "platform/graphics/RegisterGraphics.h"
+#include "platform/graphics/RenderSystem.h"
+#include "platform/graphics/Screen.h"
+#include "platform/render/RenderDevice.h"
+#include "services/RegisterServices.h"
+#include "services/Services.h"
 
 namespace tv {
 
-void RegisterAllComponents() {}
-
-std::function<void()> InstallEngineSystems(App&) {
-  return [] {};
+void RegisterAllComponents() {
+  RegisterGraphicsComponents();
+  RegisterCoreComponents();
+  RegisterServiceComponents();
 }
 
-void RegisterScriptCommands(App&, ScriptDriver&) {}
+std::function<void()> InstallEngineSystems(App& app) {
+  // Camera rays use Screen; the renderer draws at the device's size.
+  Screen::SetSize(app.renderDevice()->DrawableWidth(), app.renderDevice()->DrawableHeight());
+  std::shared_ptr<RenderSystem> render = RenderSystem::Install(app.world(), *app.renderDevice());
+  // The HTTP client now, on the main thread before any worker exists (its
+  // library set-up is not thread-safe); its transfers and the analytics
+  // worker end before the world does.
+  Services::Http();
+  return [render]() mutable {
+    render.reset();
+    Services::Shutdown();
+  };
+}
+
+namespace {
+
+// `call OBJECT Component.Method [ARG]`: invokes a reflected operation, with
+// its argument read in the kind the operation takes (true/false, an integer,
+// a number, a word, an object name).
+StepFn BuildCallStep(const ScriptLine& line, std::string& error) {
+  const auto& w = line.words;
+  const std::size_t dot = w.size() >= 3 ? w[2].find('.') : std::string::npos;
+  if ((w.size() != 3 && w.size() != 4) || dot == std::string::npos) {
+    error = "call OBJECT Component.Method [ARG]";
+    return nullptr;
+  }
+  const std::string object = w[1], component = w[2].substr(0, dot), method = w[2].substr(dot + 1);
+  const ComponentType* type = ComponentRegistry::Get().Find(component);
+  if (!type) {
+    error = "unknown component type '" + component + "'";
+    return nullptr;
+  }
+  auto found = type->methods.find(method);
+  if (found == type->methods.end()) {
+    error = "component '" + component + "' has no operation '" + method + "'";
+    return nullptr;
+  }
+  const MethodInfo info = found->second;
+  BoundArg arg;
+  arg.kind = info.arg;
+  const bool hasArg = w.size() == 4;
+  if (hasArg != (info.arg != ArgKind::None)) {
+    error = "operation '" + method + (hasArg ? "' takes no argument" : "' needs an argument");
+    return nullptr;
+  }
+  if (hasArg && info.arg != ArgKind::Object) {
+    const ojson value = ParseScriptValue(w[3]);
+    bool fits = true;
+    switch (info.arg) {
+      case ArgKind::Bool:
+        fits = value.is_boolean();
+        if (fits) arg.b = value.get<bool>();
+        break;
+      case ArgKind::Int:
+        fits = value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+               value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (fits) arg.i = value.get<int>();
+        break;
+      case ArgKind::Float:
+        fits = value.is_number();
+        if (fits) arg.f = value.get<float>();
+        break;
+      default:
+        arg.s = w[3];
+        break;
+    }
+    if (!fits) {
+      error = "the argument '" + w[3] + "' does not fit operation '" + method + "'";
+      return nullptr;
+    }
+  }
+  const std::string objectArg = hasArg && info.arg == ArgKind::Object ? w[3] : std::string();
+  return [line, object, component, method, info, arg, objectArg](ScriptDriver& d) {
+    GameObject* target = d.FindNamed(object);
+    Component* receiver = nullptr;
+    if (target)
+      for (const auto& c : target->components())
+        if (c->TypeName() == component) receiver = c.get();
+    if (!receiver) {
+      d.Fail(line, "no " + component + " on '" + object + "'");
+      return StepStatus::Done;
+    }
+    BoundArg value = arg;
+    if (!objectArg.empty()) {
+      GameObject* named = d.FindNamed(objectArg);
+      if (!named) {
+        d.Fail(line, "no object '" + objectArg + "'");
+        return StepStatus::Done;
+      }
+      value.object = named;
+    }
+    info.call(*receiver, value);
+    return StepStatus::Done;
+  };
+}
+
+}  // namespace
+
+void RegisterScriptCommands(App&, ScriptDriver& driver) {
+  driver.SetSaveSource([]() -> std::optional<ojson> {
+    GameSettings* settings = GameSettings::Instance();
+    if (!settings) return std::nullopt;
+    ojson record = ojson::parse(WriteSaveData(settings->saveData), nullptr, false);
+    if (record.is_discarded()) return std::nullopt;
+    return record;
+  });
+  driver.RegisterCommand("call", BuildCallStep);
+}
 
 void FeedInput(App&, const std::vector<WindowEvent>&) {}
 

@@ -1,0 +1,420 @@
+#include "core/GameSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "core/AESKrypto.h"
+#include "platform/base/Config.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/storage/PreferencesStore.h"
+
+namespace tv {
+
+namespace {
+
+GameSettings::StoreFactory& Factory() {
+  static GameSettings::StoreFactory factory;
+  return factory;
+}
+
+// Calls made outside World::Tick (start-up, tools, tests) are not part of a
+// frame, so they have no per-frame write budget.
+bool InsideFrame() { return World::HasCurrent() && World::Current().phase() != FramePhase::Idle; }
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+}  // namespace
+
+void GameSettings::SetStoreFactory(StoreFactory factory) { Factory() = std::move(factory); }
+
+std::string GameSettings::DataDirectory() {
+  std::string dir = Config::Global().GetString("data_dir", "");
+  return dir.empty() ? PreferencesStore::DefaultDirectory() : dir;
+}
+
+// --- lifecycle -----------------------------------------------------------------
+
+void GameSettings::Awake() { LoadAll(); }
+
+void GameSettings::Start() {
+  World::Current().sceneManager().AddSceneLoaded(this, "GameSettings.OnSceneLoaded",
+                                                 [this](SceneHandle scene) { OnSceneLoaded(scene); });
+  Application::targetFrameRate = TARGET_FRAME_RATE;
+  Application::keepScreenAwake = true;
+}
+
+void GameSettings::Update() {
+  if (_writePending && _lastWriteFrame != Time::frameCount) WriteRecord();
+}
+
+void GameSettings::OnDestroy() {
+  if (_writePending) WriteRecord();
+}
+
+void GameSettings::OnApplicationPause(bool paused) {
+  // The process may not come back from the background: write now, also when
+  // nothing changed, whatever this frame has written already.
+  if (paused) WriteRecord();
+}
+
+// --- the record ------------------------------------------------------------------
+
+void GameSettings::OpenStore() {
+  if (_store) return;
+  const std::string dir = DataDirectory();
+  if (Factory()) _store = Factory()(dir);
+  if (!_store) _store = std::make_unique<PreferencesStore>(dir);
+}
+
+void GameSettings::LoadAll() {
+  OpenStore();
+  Result<std::string> stored = GetStringValue(SAVE_KEY, true, NO_RECORD);
+  std::string reason;
+  if (stored.ok()) {
+    if (stored.value() == NO_RECORD) {
+      StartFresh();
+      return;
+    }
+    Result<SaveData> record = ReadSaveData(stored.value());
+    if (record.ok()) {
+      LogInfo("Load All");
+      saveData = std::move(record).value();
+      saveData.firstStart = false;
+      // The record is kept encrypted at rest; its clear text is for debugging only.
+      LogDebug("SAVE DATA: ", stored.value());
+      return;
+    }
+    reason = record.error();
+  } else {
+    reason = stored.error();
+  }
+  KeepUnreadableRecord(reason);
+  StartFresh();
+}
+
+void GameSettings::StartFresh() {
+  saveData = SaveData{};
+  LogInfo("Load All First start");
+  saveData.options.sound = true;
+  saveData.options.music = true;
+  saveData.options.sensitivity = Options::FIRST_START_SENSITIVITY;
+  saveData.options.soundVolume = Options::FIRST_START_VOLUME;
+  saveData.options.musicVolume = Options::FIRST_START_VOLUME;
+  SaveAll();
+}
+
+void GameSettings::KeepUnreadableRecord(const std::string& reason) {
+  const AESKrypto krypto;
+  Result<std::string> recordKey = krypto.Encrypt(SAVE_KEY);
+  if (!recordKey.ok()) {
+    // Without the cipher nothing can be written either, so the stored entry
+    // stays as it is.
+    LogError("Load All: the stored save record cannot be read (", reason,
+             "); starting as on a first start, the stored entry is left as it is");
+    return;
+  }
+  const std::string text = _store->Get(recordKey.value(), "");
+  for (int n = 1; n <= MAX_UNREADABLE_BACKUPS; ++n) {
+    const std::string name = UNREADABLE_KEY_PREFIX + std::to_string(n);
+    Result<std::string> backupKey = krypto.Encrypt(name);
+    if (!backupKey.ok()) break;
+    if (_store->Has(backupKey.value())) continue;
+    if (Status kept = _store->Set(backupKey.value(), text); !kept.ok()) {
+      _saveBlocked = true;
+      LogError("Load All: the stored save record cannot be read (", reason, ") nor kept aside (", kept.error(),
+               "); starting as on a first start without saving");
+      return;
+    }
+    LogError("Load All: the stored save record cannot be read (", reason, "); kept unchanged under \"", name,
+             "\", starting as on a first start");
+    return;
+  }
+  _saveBlocked = true;
+  LogError("Load All: the stored save record cannot be read (", reason,
+           ") and no backup key is free; starting as on a first start without saving");
+}
+
+void GameSettings::SaveAll() {
+  if (InsideFrame() && _lastWriteFrame == Time::frameCount) {
+    _writePending = true;
+    return;
+  }
+  WriteRecord();
+}
+
+bool GameSettings::WriteRecord() {
+  _writePending = false;
+  if (InsideFrame()) _lastWriteFrame = Time::frameCount;
+  if (!_store) OpenStore();
+  LogInfo("Save All");
+  if (_saveBlocked) {
+    _writeFailed = true;
+    LogError("Save All failed: the unreadable stored record could not be kept aside, so it is not overwritten");
+    return false;
+  }
+  const std::string text = WriteSaveData(saveData);
+  Status status = SetStringValue(SAVE_KEY, text);
+  LogDebug("SAVE DATA: ", text);
+  if (status.ok()) status = _store->Flush();
+  if (!status.ok()) {
+    _writeFailed = true;
+    LogError("Save All failed: ", status.error(), "; the stored record is unchanged, retrying at the next save");
+    return false;
+  }
+  _writeFailed = false;
+  return true;
+}
+
+void GameSettings::SetMistakeCounter(std::int32_t value) {
+  saveData.currentAdsCounter = value;
+  SaveAll();
+}
+
+// --- levels ----------------------------------------------------------------------
+
+bool GameSettings::IsLoadingLevel() const {
+  return IsSequenceRunning(_loadSequence) || (_unloadOperation && !_unloadOperation->IsDone());
+}
+
+void GameSettings::LoadLevel(int level) {
+  if (IsLoadingLevel()) {
+    LogWarning("LoadLevel(", level, ") ignored: a level load or unload is still running");
+    return;
+  }
+  if (level < 0) {
+    level = saveData.currentLevel;
+    if (level < 0) {
+      LogWarning("LoadLevel: the saved level ", level, " is negative; loading level 0");
+      saveData.currentLevel = 0;
+      level = 0;
+    }
+  }
+  _loadSequence = StartSequence(IE_LoadGame(level));
+}
+
+int GameSettings::LevelBuildIndex(int level) const {
+  const SceneManager& scenes = World::Current().sceneManager();
+  const int count = scenes.sceneCountInBuildSettings();
+  if (count < 2) return -1;
+  if (level < 0) {
+    LogWarning("IE_LoadGame: level ", level, " is negative; loading level 0");
+    return 1;
+  }
+  if (level >= count - 1) {
+    const int last = count - 1;
+    LogWarning("IE_LoadGame: level ", level, " is past the last scene of the build list; loading ",
+               scenes.buildList()[static_cast<std::size_t>(last)].name);
+    return last;
+  }
+  return level + 1;
+}
+
+Sequence GameSettings::IE_LoadGame(int level) {
+  SceneManager& scenes = World::Current().sceneManager();
+
+  if (levelScene.IsLoaded()) {
+    AsyncOperationPtr unload = scenes.UnloadSceneAsync(levelScene);
+    while (unload && !unload->IsDone()) co_await NextFrame{};
+  }
+
+  const int buildIndex = LevelBuildIndex(level);
+  if (buildIndex < 0) {
+    LogError("IE_LoadGame: the build list holds no level scene; back to the menu");
+    Call(loadHooks.returnToMenu);
+    co_return;
+  }
+  const std::string sceneName = scenes.buildList()[static_cast<std::size_t>(buildIndex)].name;
+  AsyncOperationPtr load = scenes.LoadSceneAsync(buildIndex);
+  _loadOperation = load;
+
+  Call(loadHooks.initializeAds);
+
+  if (!wasLevelLoaded) {
+    if (sceneName == FUTURE_LEVELS_SCENE) finishedGame = true;
+    wasLevelLoaded = true;
+  }
+
+  load->allowSceneActivation = false;
+  while (!load->IsDone() && load->progress() < ACTIVATION_PROGRESS) co_await NextFrame{};
+  load->allowSceneActivation = true;
+  while (!load->IsDone()) co_await NextFrame{};
+  _loadOperation = nullptr;
+
+  if (load->failed()) {
+    LogError("IE_LoadGame: level ", buildIndex - 1, " (scene '", sceneName, "') failed to load: ", load->error(),
+             "; back to the menu");
+    Call(loadHooks.returnToMenu);
+    co_return;
+  }
+
+  if (buildIndex - 1 == 2) Call(loadHooks.logFirstLevelLoaded);
+  Call(loadHooks.deactivateLoading);
+  Call(loadHooks.initPlayer);
+}
+
+void GameSettings::OnSceneLoaded(SceneHandle scene) {
+  if (Lower(scene.name()).find(MENU_SCENE_MARK) != std::string::npos) return;
+  levelScene = scene;
+  World::Current().sceneManager().SetActiveScene(scene);
+}
+
+void GameSettings::UnloadLevel() {
+  if (IsLoadingLevel()) {
+    LogWarning("UnloadLevel ignored: a level load or unload is still running");
+    return;
+  }
+  if (levelScene.IsLoaded()) _unloadOperation = World::Current().sceneManager().UnloadSceneAsync(levelScene);
+}
+
+void GameSettings::CompleteLevel() {
+  if (saveData.currentLevel < std::numeric_limits<std::int32_t>::max()) ++saveData.currentLevel;
+  SaveAll();
+}
+
+// --- progress ----------------------------------------------------------------------
+
+LevelProgress& GameSettings::GetLevelProgress(const std::string& level) {
+  if (!saveData.levelsProgress) {
+    LevelProgress entry;
+    entry.name = level;
+    saveData.levelsProgress.emplace(1, std::move(entry));
+  }
+  auto& levels = *saveData.levelsProgress;
+  for (LevelProgress& entry : levels)
+    if (entry.name == level) return entry;
+  LevelProgress entry;
+  entry.name = level;
+  levels.push_back(std::move(entry));
+  return levels.back();
+}
+
+void GameSettings::SetLevelProgress(const LevelProgress& levelProgress, const std::string& level) {
+  LevelProgress& entry = GetLevelProgress(level);
+  if (&entry != &levelProgress) {
+    entry = levelProgress;
+    entry.name = level;
+  }
+  SaveAll();
+}
+
+void GameSettings::SavePuzzleLines(const std::string& level, int tovrin, int tier, int index,
+                                   std::vector<std::int32_t> grid) {
+  if (index < 0 || index >= static_cast<int>(TierPuzzleArray{}.size())) {
+    LogWarning("SavePuzzleLines: puzzle index ", index, " of ", TierPuzzleKey(tovrin, tier), " in ", level,
+               " is outside 0...3; not saved");
+    return;
+  }
+  LevelProgress& entry = GetLevelProgress(level);
+  auto puzzles = entry.tierPuzzles.value_or(std::map<std::string, TierPuzzleArray>{});
+  const std::string key = TierPuzzleKey(tovrin, tier);
+  const auto slot = static_cast<std::size_t>(index);
+  auto found = puzzles.find(key);
+  if (found != puzzles.end()) {
+    TierPuzzleArray& array = found->second;
+    if (!array[slot]) array[slot] = PuzzleProgress{};
+    array[slot]->matrix = std::move(grid);
+  } else {
+    TierPuzzleArray array;
+    array[slot] = PuzzleProgress{std::move(grid)};
+    puzzles.emplace(key, std::move(array));
+  }
+  entry.tierPuzzles = std::move(puzzles);
+  SaveAll();
+}
+
+void GameSettings::SavePuzzleBoxState(const std::string& level, int boxIndex, bool state) {
+  if (boxIndex < 0) {
+    LogWarning("SavePuzzleBoxState: box index ", boxIndex, " in ", level, " is negative; not saved");
+    return;
+  }
+  LevelProgress& entry = GetLevelProgress(level);
+  auto& states = entry.puzzleBoxesStates;
+  if (!states) states.emplace();
+  const auto slot = static_cast<std::size_t>(boxIndex);
+  if (slot >= states->size()) {
+    LogWarning("SavePuzzleBoxState: box index ", boxIndex, " in ", level, " is past the ", states->size(),
+               " stored states; the list is lengthened");
+    states->resize(slot + 1, false);
+  }
+  (*states)[slot] = state;
+  SaveAll();
+}
+
+void GameSettings::SaveTovrinInteraction(const std::string& level, int tovrin) {
+  GetLevelProgress(level).lastTovrinInteraction = tovrin;
+  SaveAll();
+}
+
+// --- options -------------------------------------------------------------------------
+
+void GameSettings::OnSoundsButton() {
+  saveData.options.sound = saveData.options.soundVolume > MIN_VOLUME_EPSILON;
+  OnSoundChanged.Raise(saveData.options.soundVolume);
+}
+
+void GameSettings::OnMusicButton() {
+  saveData.options.music = saveData.options.musicVolume > MIN_VOLUME_EPSILON;
+  OnMusicChanged.Raise(saveData.options.musicVolume);
+}
+
+// --- the encrypted store -----------------------------------------------------------------
+
+namespace {
+Failure NoStore() { return Failure{"the preferences store is not open"}; }
+}  // namespace
+
+Result<std::string> GameSettings::GetStringValue(const std::string& stringKey, bool hasDefaultValue,
+                                                 const std::string& defaultValue) const {
+  if (!_store) return NoStore();
+  return AESKrypto::GetStringValue(*_store, stringKey, hasDefaultValue, defaultValue);
+}
+
+Result<std::int32_t> GameSettings::GetIntValue(const std::string& stringKey, bool hasDefaultValue,
+                                               const std::string& defaultValue) const {
+  if (!_store) return NoStore();
+  return AESKrypto::GetIntValue(*_store, stringKey, hasDefaultValue, defaultValue);
+}
+
+Result<bool> GameSettings::GetBoolValue(const std::string& stringKey, bool hasDefaultValue,
+                                        const std::string& defaultValue) const {
+  if (!_store) return NoStore();
+  return AESKrypto::GetBoolValue(*_store, stringKey, hasDefaultValue, defaultValue);
+}
+
+Result<float> GameSettings::GetFloatValue(const std::string& stringKey, bool hasDefaultValue,
+                                          const std::string& defaultValue) const {
+  if (!_store) return NoStore();
+  return AESKrypto::GetFloatValue(*_store, stringKey, hasDefaultValue, defaultValue);
+}
+
+Status GameSettings::SetStringValue(const std::string& stringKey, const std::string& value) {
+  if (!_store) return NoStore();
+  return AESKrypto::SetStringValue(*_store, stringKey, value);
+}
+
+Status GameSettings::SetIntValue(const std::string& stringKey, std::int32_t value) {
+  if (!_store) return NoStore();
+  return AESKrypto::SetIntValue(*_store, stringKey, value);
+}
+
+Status GameSettings::SetBoolValue(const std::string& stringKey, bool value) {
+  if (!_store) return NoStore();
+  return AESKrypto::SetBoolValue(*_store, stringKey, value);
+}
+
+Status GameSettings::SetFloatValue(const std::string& stringKey, float value) {
+  if (!_store) return NoStore();
+  return AESKrypto::SetFloatValue(*_store, stringKey, value);
+}
+
+}  // namespace tv

@@ -1,0 +1,210 @@
+#pragma once
+// GameSettings: the holder of the live save record and the loader of level
+// scenes. One lives on an object of the menu scene for the whole run and is
+// reached through Singleton<GameSettings>::Instance().
+//
+// Start-up: Awake opens the preferences store (once per component: the real
+// file store in Config "data_dir", else PreferencesStore::DefaultDirectory())
+// and runs LoadAll, so `saveData` is set before any other component's Awake
+// (ExecutionOrder puts this component first). Start registers the
+// scene-loaded handler, asks for 60 frames per second and keeps the screen
+// awake.
+//
+// Saving: SaveAll serialises the whole record, encrypts it under "savedata"
+// and flushes the store durably (temp file, fsync, rename, directory fsync).
+// A frame never pays for more than one write: a second SaveAll in the frame
+// that already wrote is carried out at the start of the next frame's update
+// (hasUnsavedChanges() is true meanwhile). Outside a frame (start-up, tests)
+// and on application pause the write happens at once. A failed write is
+// logged as an error, leaves the file on disk as it was, keeps the record
+// marked unsaved and is retried by the next SaveAll or pause.
+//
+// An unreadable stored record (it does not decrypt, or does not read as a
+// record) is never overwritten before it is kept: its stored text goes
+// unchanged under the backup key "savedata.unreadable.<n>" (encrypted like
+// every key) in the same durable write as the fresh record, and the game
+// starts as on a first start.
+//
+// Level loading: level n is the scene at build index n + 1 (index 0 is the
+// menu, which stays loaded). One load sequence at a time; a LoadLevel or
+// UnloadLevel while a load or an unload runs is ignored with a log line.
+// Main thread only; nothing here throws.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SaveData.h"
+#include "core/Singleton.h"
+#include "platform/base/Result.h"
+#include "platform/engine/Events.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Sequence.h"
+#include "platform/storage/IPreferencesStore.h"
+
+namespace tv {
+
+// The steps of the level load that belong to components built on top of
+// this one. Each member stands for one direct call through that component's
+// Singleton and is replaced by it when the component exists; an empty member
+// is skipped. They run on the main thread from IE_LoadGame.
+struct LevelLoadHooks {
+  // AdsController.Initialize (does nothing once initialised).
+  std::function<void()> initializeAds;
+  // Analytics.LogFirstLevelLoaded, after level 2 has loaded.
+  std::function<void()> logFirstLevelLoaded;
+  // GameGUI.DeactivateLoading(0): fades the loading screen out.
+  std::function<void()> deactivateLoading;
+  // PlayerController.Init: binds the player to the new level's body.
+  std::function<void()> initPlayer;
+  // GameGUI.GoToMenu: hands the player back to the menu when the level scene
+  // could not be loaded.
+  std::function<void()> returnToMenu;
+};
+
+class GameSettings : public Singleton<GameSettings> {
+  TV_COMPONENT(GameSettings)
+
+ public:
+  static constexpr float MIN_VOLUME_EPSILON = 0.001f;
+  static constexpr int TARGET_FRAME_RATE = 60;
+  static constexpr const char* SAVE_KEY = "savedata";
+  // What GetStringValue answers for an absent record: the first start.
+  static constexpr const char* NO_RECORD = "-1";
+  static constexpr const char* UNREADABLE_KEY_PREFIX = "savedata.unreadable.";
+  static constexpr int MAX_UNREADABLE_BACKUPS = 100;
+  static constexpr const char* FUTURE_LEVELS_SCENE = "FutureLevels";
+  static constexpr const char* MENU_SCENE_MARK = "mainmenu";  // in lower case
+  // The load holds activation until the scene reports this progress.
+  static constexpr float ACTIVATION_PROGRESS = 0.9f;
+
+  // Where the store comes from; `directory` is the data directory. The
+  // default makes a PreferencesStore there. Tests install their own before
+  // the component is created; an empty function restores the default.
+  using StoreFactory = std::function<std::unique_ptr<IPreferencesStore>(const std::string& directory)>;
+  static void SetStoreFactory(StoreFactory factory);
+  // Config "data_dir" when set and not empty, else the store's default.
+  static std::string DataDirectory();
+
+  // The live record; owned here, never null after Awake.
+  SaveData saveData;
+  // Raised by OnSoundsButton / OnMusicButton with the volume (0 ... 1).
+  Event<float> OnSoundChanged;
+  Event<float> OnMusicChanged;
+  // True when the first level scene loaded in this run is FutureLevels.
+  bool finishedGame = false;
+  // True once the first level load of the run has started.
+  bool wasLevelLoaded = false;
+  // The level scene that finished loading last; not loaded after an unload.
+  SceneHandle levelScene;
+  LevelLoadHooks loadHooks;
+
+  int ExecutionOrder() const override { return -1000; }
+
+  // --- the record ------------------------------------------------------------
+  void LoadAll();
+  void SaveAll();
+  // True while a requested save has not reached the disk (put off to the
+  // next frame, or failed and waiting for the next save or pause).
+  bool hasUnsavedChanges() const { return _writePending || _writeFailed; }
+
+  // saveData.currentAdsCounter; setting it saves.
+  std::int32_t MistakeCounter() const { return saveData.currentAdsCounter; }
+  void SetMistakeCounter(std::int32_t value);
+
+  // --- levels ----------------------------------------------------------------
+  // Negative: the saved currentLevel (itself negative: level 0). A level past
+  // the last scene of the build list loads that last scene (FutureLevels).
+  void LoadLevel(int level);
+  Sequence IE_LoadGame(int level);
+  void UnloadLevel();
+  // currentLevel + 1, then SaveAll.
+  void CompleteLevel();
+  bool IsLoadingLevel() const;
+  // The scene load of the running IE_LoadGame (progress for a loading
+  // screen); null when none runs.
+  AsyncOperationPtr levelLoadOperation() const { return _loadOperation; }
+
+  // --- progress --------------------------------------------------------------
+  // The entry named `level`, appended when missing (does not save). The
+  // reference belongs to the record: it stays valid until another level's
+  // entry is appended or the progress is reset; ask again instead of keeping it.
+  LevelProgress& GetLevelProgress(const std::string& level);
+  // Saves. Callers change the entry in place; a copy passed here is written
+  // back into the entry named `level` first.
+  void SetLevelProgress(const LevelProgress& levelProgress, const std::string& level);
+  // Stores a copy of `grid` for puzzle `index` (0 ... 3) of the tier, saves.
+  // Another index is logged and ignored.
+  void SavePuzzleLines(const std::string& level, int tovrin, int tier, int index, std::vector<std::int32_t> grid);
+  // A negative index is logged and ignored; an index past the end of the
+  // list lengthens it with false (logged). Saves.
+  void SavePuzzleBoxState(const std::string& level, int boxIndex, bool state);
+  void SaveTovrinInteraction(const std::string& level, int tovrin);
+
+  // --- options ---------------------------------------------------------------
+  // options.sound = soundVolume > MIN_VOLUME_EPSILON; raises OnSoundChanged.
+  // Neither saves (the settings screen saves when it is left).
+  void OnSoundsButton();
+  void OnMusicButton();
+
+  // --- the encrypted store (keys and values encrypted, see AESKrypto.h) -----
+  Result<std::string> GetStringValue(const std::string& stringKey, bool hasDefaultValue,
+                                     const std::string& defaultValue) const;
+  Result<std::int32_t> GetIntValue(const std::string& stringKey, bool hasDefaultValue,
+                                   const std::string& defaultValue) const;
+  Result<bool> GetBoolValue(const std::string& stringKey, bool hasDefaultValue, const std::string& defaultValue) const;
+  Result<float> GetFloatValue(const std::string& stringKey, bool hasDefaultValue,
+                              const std::string& defaultValue) const;
+  // Memory image only; SaveAll flushes.
+  Status SetStringValue(const std::string& stringKey, const std::string& value);
+  Status SetIntValue(const std::string& stringKey, std::int32_t value);
+  Status SetBoolValue(const std::string& stringKey, bool value);
+  Status SetFloatValue(const std::string& stringKey, float value);
+  // The open store; null before Awake.
+  IPreferencesStore* store() const { return _store.get(); }
+
+  static void Reflect(Reflector<GameSettings>& r) {
+    r.Field("finishedGame", &GameSettings::finishedGame)
+        .Field("wasLevelLoaded", &GameSettings::wasLevelLoaded)
+        .Method("LoadLevel", &GameSettings::LoadLevel)
+        .Method("UnloadLevel", &GameSettings::UnloadLevel)
+        .Method("CompleteLevel", &GameSettings::CompleteLevel)
+        .Method("SaveAll", &GameSettings::SaveAll)
+        .Method("OnSoundsButton", &GameSettings::OnSoundsButton)
+        .Method("OnMusicButton", &GameSettings::OnMusicButton);
+  }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  void OpenStore();
+  void StartFresh();
+  // Keeps the unreadable stored record under a backup key; when it cannot be
+  // kept, saving stays blocked for the run so it is never lost.
+  void KeepUnreadableRecord(const std::string& reason);
+  // One durable write of the whole record; false (logged) on failure.
+  bool WriteRecord();
+  void OnSceneLoaded(SceneHandle scene);
+  // The build index for `level`, mended into the build list (logged);
+  // -1 when the build list has no level scene at all.
+  int LevelBuildIndex(int level) const;
+
+  std::unique_ptr<IPreferencesStore> _store;
+  bool _writePending = false;
+  bool _writeFailed = false;
+  bool _saveBlocked = false;
+  std::int64_t _lastWriteFrame = -1;
+  SequenceId _loadSequence = 0;
+  AsyncOperationPtr _loadOperation;
+  AsyncOperationPtr _unloadOperation;
+};
+
+}  // namespace tv
