@@ -15,6 +15,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/FrameLimiter.h"
 #include "platform/render/Image.h"
+#include "platform/graphics/Screen.h"
 
 #ifndef TOVRIN_DEFAULT_ASSETS
 #define TOVRIN_DEFAULT_ASSETS "assets"
@@ -127,6 +128,11 @@ void App::HandleWindowEvents() {
       case WindowEventType::Quit:
         _quit = true;
         break;
+      case WindowEventType::Resized: {
+        DisplayMetrics m = _window->Metrics();
+        Screen::SetSize(m.drawableWidth, m.drawableHeight);
+        break;
+      }
       case WindowEventType::FocusLost:
       case WindowEventType::Minimized:
         if (!_paused) {
