@@ -8,11 +8,13 @@
 #include "core/GameSettings.h"
 #include "core/RegisterCore.h"
 #include "core/SaveData.h"
+#include "gui/RegisterGui.h"
 #include "platform/engine/Reflection.h"
 #include "platform/graphics/RegisterGraphics.h"
 #include "platform/graphics/RenderSystem.h"
 #include "platform/graphics/Screen.h"
 #include "platform/render/RenderDevice.h"
+#include "puzzles/RegisterPuzzles.h"
 #include "services/RegisterServices.h"
 #include "services/Services.h"
 
@@ -22,6 +24,8 @@ void RegisterAllComponents() {
   RegisterGraphicsComponents();
   RegisterCoreComponents();
   RegisterServiceComponents();
+  RegisterGuiComponents();
+  RegisterPuzzleComponents();
 }
 
 std::function<void()> InstallEngineSystems(App& app) {
