@@ -80,6 +80,10 @@ class World {
   FramePhase phase() const { return _phase; }
   // Delivers OnApplicationPause to every enabled component of an active object.
   void SetApplicationPaused(bool paused);
+  // Trigger callbacks for the physics module, which calls them after its
+  // step (or when a collider leaves the world), never during it.
+  static void DeliverTriggerEnter(Component& c, GameObject& other) { c.OnTriggerEnter(other); }
+  static void DeliverTriggerExit(Component& c, GameObject& other) { c.OnTriggerExit(other); }
 
   using SystemId = uint64_t;
   // Engine modules (input, physics, rendering, scene steps) hook into phases.
