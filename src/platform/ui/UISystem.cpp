@@ -57,7 +57,8 @@ void UISystem::HookIntoRenderSystem() {
 }
 
 void UISystem::Prepare() {
-  _resources->SetAssetsRoot(_world.sceneManager().assetsRoot());
+  const std::string& root = _world.sceneManager().assetsRoot();
+  if (_resources->assetsRoot() != root) _resources->SetAssetsRoot(root);
   _tree.Build(Input::screenWidth(), Input::screenHeight());
   _renderer->Prepare(_tree);
   _preparedFrame = Time::frameCount;
