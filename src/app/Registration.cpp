@@ -5,11 +5,15 @@
 
 #include "app/App.h"
 #include "app/ScriptDriver.h"
+#include "audio/RegisterGameAudio.h"
 #include "core/GameSettings.h"
 #include "core/RegisterCore.h"
 #include "core/SaveData.h"
 #include "gui/RegisterGui.h"
+#include "platform/audio/Audio.h"
+#include "platform/base/Config.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/World.h"
 #include "platform/graphics/RegisterGraphics.h"
 #include "platform/graphics/RenderSystem.h"
 #include "platform/graphics/Screen.h"
@@ -23,10 +27,36 @@ namespace tv {
 void RegisterAllComponents() {
   RegisterGraphicsComponents();
   RegisterCoreComponents();
+  RegisterGameAudioComponents();
   RegisterServiceComponents();
   RegisterGuiComponents();
   RegisterPuzzleComponents();
 }
+
+namespace {
+
+#ifndef TOVRIN_GENERATED_ASSETS
+#define TOVRIN_GENERATED_ASSETS ""
+#endif
+
+// The audio device of the run (SDL2_mixer windowed, the silent null device
+// headless) and where "generated/..." sounds are found: the configuration's
+// "generated_assets_dir", else the build's own output folder.
+std::function<void()> InstallAudio(App& app) {
+  Audio::SetGeneratedRoot(Config::Global().GetString("generated_assets_dir", TOVRIN_GENERATED_ASSETS));
+  if (app.commandLine().headless)
+    Audio::Install(Audio::MakeGameTimeNullDevice());
+  else
+    Audio::Install(AudioDevice::CreateSdlMixer());
+  World& world = app.world();
+  const World::SystemId update = world.AddSystem(FramePhase::PostFrame, [] { Audio::Device().Update(); });
+  return [&world, update] {
+    world.RemoveSystem(update);
+    Audio::Shutdown();
+  };
+}
+
+}  // namespace
 
 std::function<void()> InstallEngineSystems(App& app) {
   // Camera rays use Screen; the renderer draws at the device's size.
@@ -36,9 +66,11 @@ std::function<void()> InstallEngineSystems(App& app) {
   // library set-up is not thread-safe); its transfers and the analytics
   // worker end before the world does.
   Services::Http();
-  return [render]() mutable {
+  std::function<void()> stopAudio = InstallAudio(app);
+  return [render, stopAudio]() mutable {
     render.reset();
     Services::Shutdown();
+    stopAudio();
   };
 }
 

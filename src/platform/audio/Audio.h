@@ -23,10 +23,9 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/backend/null/audio/NullAudioDevice.h"
 
 namespace tv {
-
-class NullAudioDevice;
 
 class Audio {
  public:
