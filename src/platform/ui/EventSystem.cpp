@@ -53,7 +53,7 @@ Matrix4 LocalTRS(const Transform& t) { return Matrix4::TRS(t.localPosition(), t.
 
 }  // namespace
 
-EventSystem::EventSystem(World& world, UITree& tree) : _world(world), _tree(tree) {
+EventSystem::EventSystem(World& world, UITree& tree) : _tree(tree) {
   _pointers.reserve(10);
   Registry().emplace_back(&world, this);
 }

@@ -101,7 +101,6 @@ class EventSystem {
   bool CanvasRay(const UICanvasSpan& span, Vector2 screenPos, Vector3& origin, Vector3& dir) const;
   static bool HitNode(const UINode& n, const Vector3& origin, const Vector3& dir, Vector2& local, float& t);
 
-  World& _world;
   UITree& _tree;
   std::vector<PointerState> _pointers;
   std::int64_t _frame = 0;
