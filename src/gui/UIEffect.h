@@ -28,6 +28,10 @@
 // any callback, is logged once (naming the effect and the field) and is
 // then treated as unset, so later plays change only what is left.
 //
+// Serialised fields keep their scene-data names (a leading underscore, as
+// in the level data) and the subclasses' target fields are public, so code
+// and tests wire an effect the way scene data does.
+//
 // Main thread only (frame ticks, UI events, sequences).
 #include <functional>
 #include <string>
