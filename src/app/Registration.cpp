@@ -21,6 +21,7 @@
 #include "puzzles/RegisterPuzzles.h"
 #include "services/RegisterServices.h"
 #include "services/Services.h"
+#include "world/RegisterWorld.h"
 
 namespace tv {
 
@@ -31,6 +32,7 @@ void RegisterAllComponents() {
   RegisterServiceComponents();
   RegisterGuiComponents();
   RegisterPuzzleComponents();
+  RegisterWorldComponents();
 }
 
 namespace {
