@@ -48,7 +48,7 @@ BodyDesc Collider::MakeDesc() const {
 }
 
 void Collider::AddBody(PhysicsSystem& system) {
-  if (_body != NO_BODY && _systemSerial == system.serial()) return;
+  if (_tracked && _systemSerial == system.serial()) return;
   BodyDesc desc = MakeDesc();
   _shape = Shape();
   _center = center;
@@ -58,19 +58,25 @@ void Collider::AddBody(PhysicsSystem& system) {
   _poseVersion = transform().Version();
   _body = CreateBody(system.physicsWorld(), desc);
   _systemSerial = system.serial();
+  _tracked = true;
   system.TrackBody(*this, _body, this);
 }
 
 void Collider::DropBody() {
-  if (_body == NO_BODY) return;
+  if (!_tracked) return;
   BodyId body = _body;
   _body = NO_BODY;
+  _tracked = false;
   PhysicsSystem* system = PhysicsSystem::Current();
-  if (system != nullptr && system->serial() == _systemSerial) system->RemoveBody(body);
+  if (system == nullptr || system->serial() != _systemSerial) return;
+  system->ForgetCollider(*this);
+  if (body != NO_BODY) system->RemoveBody(body);
 }
 
 void Collider::Sync(PhysicsSystem& system, bool force) {
-  if (_body == NO_BODY || _systemSerial != system.serial()) {
+  if (!_tracked || _systemSerial != system.serial()) {
+    _tracked = false;
+    _body = NO_BODY;
     if (isActiveAndEnabled()) AddBody(system);
     return;
   }
@@ -85,9 +91,13 @@ void Collider::Sync(PhysicsSystem& system, bool force) {
     _poseVersion = transform().Version();
     BodyId old = _body;
     _body = CreateBody(world, desc);
-    system.ReplaceBody(old, _body);
+    if (old == NO_BODY)
+      system.TrackBody(*this, _body, this);
+    else
+      system.ReplaceBody(old, _body);
     return;
   }
+  if (_body == NO_BODY) return;
   const GameObject& go = gameObject();
   if (go.layer != _layer) {
     _layer = go.layer;

@@ -51,7 +51,8 @@ class Collider : public Component {
   // Values that decide the shape; a change rebuilds the body.
   using ShapeKey = std::array<float, 8>;
   virtual ShapeKey Shape() const = 0;
-  // Creates the body (sizes clamped and warned about by the subclass).
+  // Creates the body (sizes clamped and warned about by the subclass);
+  // NO_BODY when the shape has nothing to collide with.
   virtual BodyId CreateBody(PhysicsWorld& world, const BodyDesc& desc) = 0;
 
   // "BoxCollider on 'Wall'" for warnings.
@@ -69,6 +70,7 @@ class Collider : public Component {
   BodyDesc MakeDesc() const;
 
   BodyId _body = NO_BODY;
+  bool _tracked = false;  // known to the system of _systemSerial
   uint64_t _systemSerial = 0;
   uint64_t _poseVersion = 0;
   Vector3 _center;

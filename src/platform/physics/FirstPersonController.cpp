@@ -1,5 +1,6 @@
 #include "platform/physics/FirstPersonController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Camera.h"
@@ -12,15 +13,20 @@
 namespace tv {
 namespace {
 
-// Limits the rotation about the x axis of a pitch-only look target.
-Quaternion ClampPitch(Quaternion q, float minDeg, float maxDeg) {
+// The rotation about the x axis of a look target, degrees in -180..180.
+float PitchOf(Quaternion q) {
   q = q.Normalized();
   if (std::fabs(q.w) < 1e-6f) q.w = 1e-6f;
-  float x = q.x / q.w, y = q.y / q.w, z = q.z / q.w;
-  float pitch = 2.0f * RAD2DEG * std::atan(x);
-  pitch = Clamp(pitch, minDeg, maxDeg);
-  x = std::tan(0.5f * DEG2RAD * pitch);
-  return Quaternion{x, y, z, 1.0f}.Normalized();
+  return 2.0f * RAD2DEG * std::atan(q.x / q.w);
+}
+
+// Turns the camera's look target by `delta` degrees of pitch, the result
+// kept within min..max. The step is taken as an angle first, so a large
+// input cannot wrap round past the limits.
+Quaternion Pitched(Quaternion target, float delta, float minDeg, float maxDeg) {
+  float pitch = PitchOf(target);
+  float wanted = Clamp(pitch + delta, std::min(minDeg, maxDeg), std::max(minDeg, maxDeg));
+  return (target * Quaternion::Euler(wanted - pitch, 0, 0)).Normalized();
 }
 
 Vector3 Flat(Vector3 v) {
@@ -182,8 +188,7 @@ void FirstPersonController::PhysicsStep(PhysicsSystem& system, float dt) {
     Vector2 look = ReadLookInput();
     if (look.x != 0.0f || look.y != 0.0f) {
       _bodyTarget = (_bodyTarget * Quaternion::Euler(0, look.x * xSensitivity, 0)).Normalized();
-      _cameraTarget = ClampPitch(_cameraTarget * Quaternion::Euler(-look.y * ySensitivity, 0, 0), minimumPitch,
-                                 maximumPitch);
+      _cameraTarget = Pitched(_cameraTarget, -look.y * ySensitivity, minimumPitch, maximumPitch);
     }
     t.SetLocalRotation(_bodyTarget);
     if (Camera* camera = _camera.Get()) camera->transform().SetLocalRotation(_cameraTarget);

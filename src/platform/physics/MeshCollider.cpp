@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/base/Log.h"
 #include "platform/math/Mathf.h"
@@ -85,10 +86,12 @@ void MeshCollider::BuildTriangles(std::vector<Vector3>& v, std::vector<uint32_t>
         }
         for (size_t k = 0; k < 3; ++k) idx.push_back(static_cast<uint32_t>(indices[t + k]));
       }
-      if (dropped > 0 || whole != indices.size())
-        LogWarning(Describe(), ": ", dropped, " triangle(s) naming a missing vertex",
-                   whole != indices.size() ? " and a trailing incomplete one" : "", " dropped");
-      if (idx.empty()) LogWarning(Describe(), ": no triangle left; the collider collides with nothing");
+      std::string problems;
+      auto add = [&problems](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+      if (dropped > 0) add(std::to_string(dropped) + " triangle(s) naming a missing vertex dropped");
+      if (whole != indices.size()) add("a trailing incomplete triangle dropped");
+      if (idx.empty()) add("no triangle left, it collides with nothing");
+      if (!problems.empty()) LogWarning(Describe(), ": ", problems);
       break;
     }
   }
@@ -98,6 +101,8 @@ BodyId MeshCollider::CreateBody(PhysicsWorld& world, const BodyDesc& desc) {
   std::vector<Vector3> v;
   std::vector<uint32_t> idx;
   BuildTriangles(v, idx);
+  // Nothing to collide with: no body (BuildTriangles has said why).
+  if (idx.empty()) return NO_BODY;
   return world.AddStaticMesh(v, idx, desc);
 }
 

@@ -8,7 +8,8 @@
 //    "center": [0, 0, 0], "isTrigger": false}
 // The primitives match the renderer's procedural shapes of the same sizes.
 // Triangles of "Vertices" naming a missing vertex (and a trailing
-// incomplete one) are dropped with one warning. A mesh trigger detects the
+// incomplete one) are dropped with one warning; a mesh left without any
+// triangle has no body (it collides with nothing). A mesh trigger detects the
 // character body and convex colliders, not other meshes. After editing
 // `vertices` or `indices` in place from code, call Refresh().
 #include <cstdint>

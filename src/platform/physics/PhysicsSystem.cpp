@@ -76,11 +76,15 @@ BodyId PhysicsSystem::PlayerBody() const {
 // --- bodies -------------------------------------------------------------------
 
 void PhysicsSystem::TrackBody(Component& owner, BodyId body, Collider* collider) {
-  if (body == NO_BODY) return;
-  _owners[body] = owner.Handle();
   if (collider != nullptr && std::find(_colliders.begin(), _colliders.end(), owner.Handle()) == _colliders.end())
     _colliders.push_back(owner.Handle());
+  if (body == NO_BODY) return;
+  _owners[body] = owner.Handle();
   _pairsDirty = true;
+}
+
+void PhysicsSystem::ForgetCollider(Collider& collider) {
+  _colliders.erase(std::remove(_colliders.begin(), _colliders.end(), collider.Handle()), _colliders.end());
 }
 
 void PhysicsSystem::RemoveBody(BodyId body) {

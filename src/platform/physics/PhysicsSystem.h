@@ -87,8 +87,10 @@ class PhysicsSystem {
 
   // --- for body-owning components ------------------------------------------
   // `body` was just created in physicsWorld() by `owner` (user data = the
-  // owner's handle). Colliders are also synchronised every frame.
+  // owner's handle). Colliders are also synchronised every frame, also
+  // while their shape gives no body (NO_BODY), until ForgetCollider.
   void TrackBody(Component& owner, BodyId body, Collider* collider);
+  void ForgetCollider(Collider& collider);
   // Removes the body from the world now; the pairs it was in end with
   // their exits delivered before this returns.
   void RemoveBody(BodyId body);
