@@ -15,7 +15,10 @@
 // Init re-applies volume and mute and, with `autoPlay`, plays (unless
 // already playing), so a self-starting source that has stopped starts again
 // when the player moves its slider. An object without an AudioSource logs
-// one warning and does nothing. Main thread only.
+// one warning and does nothing.
+//
+// Scene data: "audioType" ("music" or "sound"; the entry's "type" key names
+// the component), "volume", "autoPlay". Main thread only.
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Events.h"
 #include "platform/engine/Reflection.h"
@@ -47,7 +50,7 @@ class EnvironmentAudio : public Component {
   bool subscribed() const;
 
   static void Reflect(Reflector<EnvironmentAudio>& r) {
-    r.Field("type", &EnvironmentAudio::type)
+    r.Field("audioType", &EnvironmentAudio::type)
         .Field("volume", &EnvironmentAudio::volume)
         .Field("autoPlay", &EnvironmentAudio::autoPlay)
         .Method("Play", &EnvironmentAudio::Play);

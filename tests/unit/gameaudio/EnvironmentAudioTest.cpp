@@ -1,5 +1,6 @@
 #include "GameAudioTestUtil.h"
 #include "audio/EnvironmentAudio.h"
+#include "platform/engine/SceneManager.h"
 
 namespace tv {
 namespace {
@@ -175,6 +176,33 @@ TEST_F(EnvironmentAudioTest, ObjectWithoutASourceLogsOnceAndDoesNothing) {
   MoveSlider(gs, Kind::sound, 0.5f);
   EXPECT_EQ(log.CountContaining("no AudioSource"), 1u);
   EXPECT_TRUE(device->Events().empty());
+}
+
+
+TEST_F(EnvironmentAudioTest, AmbienceSceneBedsFollowTheirSliders) {
+  world.sceneManager().SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
+  Audio::SetGeneratedRoot(std::string(TOVRIN_BINARY_DIR) + "/assets/generated");
+  std::string error;
+  const std::string file = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/gameaudio/ambience.scene.json";
+  ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(file, "ambience", -1, &error).IsLoaded()) << error;
+  Frames(1);
+  GameSettings* gs = GameSettings::Instance();
+  ASSERT_NE(gs, nullptr);
+  AudioSource* wind = world.FindObject("WindBed")->GetComponent<AudioSource>();
+  AudioSource* water = world.FindObject("WaterBed")->GetComponent<AudioSource>();
+  AudioSource* drips = world.FindObject("CaveDrips")->GetComponent<AudioSource>();
+  EXPECT_TRUE(wind->isPlaying());
+  EXPECT_TRUE(water->isPlaying());
+  EXPECT_FALSE(drips->isPlaying());
+  EXPECT_FLOAT_EQ(wind->volume(), 0.6f);
+  EXPECT_FLOAT_EQ(water->volume(), 0.5f);
+
+  MoveSlider(*gs, Kind::music, 0.0f);
+  EXPECT_TRUE(DeviceMute(*water));
+  EXPECT_FLOAT_EQ(water->volume(), 0.0f);
+  EXPECT_FALSE(DeviceMute(*wind));
+  EXPECT_FLOAT_EQ(wind->volume(), 0.6f);
+  Audio::SetGeneratedRoot("");
 }
 
 }  // namespace

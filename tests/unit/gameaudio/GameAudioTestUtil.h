@@ -40,6 +40,7 @@ class GameAudioTest : public ::testing::Test {
   }
   void TearDown() override {
     Audio::Shutdown();
+    Audio::SetGeneratedRoot("");
     GameSettings::SetStoreFactory({});
   }
 
