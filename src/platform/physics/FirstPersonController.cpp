@@ -162,7 +162,10 @@ Vector2 FirstPersonController::ReadLookInput() {
       _leftButtonLook = events == nullptr || !events->IsPointerOverUI(Input::MOUSE_POINTER_ID);
     }
     if (!Input::GetMouseButton(1)) _leftButtonLook = false;
-    if (_leftButtonLook || Input::GetMouseButton(3)) look = look + Input::mouseDelta() * MOUSE_LOOK_PER_PIXEL;
+    // The press frame's delta may come from wherever the mouse was before.
+    bool dragging = (_leftButtonLook && !Input::GetMouseButtonDown(1)) ||
+                    (Input::GetMouseButton(3) && !Input::GetMouseButtonDown(3));
+    if (dragging) look = look + Input::mouseDelta() * MOUSE_LOOK_PER_PIXEL;
   }
   return look;
 }

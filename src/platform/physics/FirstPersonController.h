@@ -23,7 +23,7 @@
 //    walks at walkSpeed relative to the body's yaw; the look input (axes
 //    "Look X"/"Look Y", plus AddLookInput, plus on desktop the mouse delta
 //    x 0.1 while the right button is held or the left button was pressed
-//    on empty space) turns the look targets: yaw on the body by
+//    on empty space, from the frame after the press) turns the look targets: yaw on the body by
 //    x * xSensitivity degrees, pitch on the camera by -y * ySensitivity,
 //    pitch clamped to minimumPitch..maximumPitch (positive looks down);
 //    the body's and the camera's local rotations are set to the targets;

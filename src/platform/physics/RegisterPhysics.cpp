@@ -4,7 +4,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/FirstPersonController.h"
+#include "platform/physics/LookPad.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/MoveJoystick.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace tv {
@@ -16,6 +18,8 @@ void RegisterPhysicsComponents() {
   registry.Register<CapsuleCollider>();
   registry.Register<MeshCollider>();
   registry.Register<FirstPersonController>();
+  registry.Register<MoveJoystick>();
+  registry.Register<LookPad>();
 }
 
 }  // namespace tv
