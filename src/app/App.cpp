@@ -170,6 +170,15 @@ bool App::Screenshot(const std::string& path) {
   return true;
 }
 
+void App::RequestScreenshot(const std::string& name) {
+  if (_cl.screenshotDir.empty()) {
+    LogWarning("screenshot '", name, "' skipped: no --screenshot DIR given");
+    return;
+  }
+  std::string file = name.size() > 4 && name.substr(name.size() - 4) == ".png" ? name : name + ".png";
+  _screenshotRequests.push_back(_cl.screenshotDir + "/" + file);
+}
+
 int App::Run() {
   auto started = std::chrono::steady_clock::now();
   std::string error;
@@ -199,6 +208,8 @@ int App::Run() {
     Time::realtimeSinceStartup = std::chrono::duration<double>(now - started).count();
     _world->Tick(dt);
     ++frame;
+    for (const auto& path : _screenshotRequests) Screenshot(path);
+    _screenshotRequests.clear();
     if (_cl.frames >= 0 && frame >= _cl.frames && !_driver) {
       if (!_cl.screenshotDir.empty()) Screenshot(_cl.screenshotDir + "/final.png");
       break;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ScriptDriver.h"
@@ -33,6 +34,9 @@ class App {
   void RequestQuit() { _quit = true; }
   // Writes the current frame to `path` as PNG; false when nothing can be read.
   bool Screenshot(const std::string& path);
+  // Captures the next rendered frame as DIR/NAME.png (DIR from --screenshot;
+  // without it the request is logged and skipped).
+  void RequestScreenshot(const std::string& name);
 
   static std::string DefaultAssetsDir();
 
@@ -49,6 +53,7 @@ class App {
   std::function<void()> _teardown;
   bool _quit = false;
   bool _paused = false;
+  std::vector<std::string> _screenshotRequests;
 };
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/App.h"
+#include "app/InputCommands.h"
 #include "app/ScriptDriver.h"
 #include "audio/RegisterGameAudio.h"
 #include "core/GameSettings.h"
@@ -17,7 +18,10 @@
 #include "platform/graphics/RegisterGraphics.h"
 #include "platform/graphics/RenderSystem.h"
 #include "platform/graphics/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/ui/RegisterUI.h"
+#include "platform/ui/UISystem.h"
 #include "puzzles/RegisterPuzzles.h"
 #include "services/RegisterServices.h"
 #include "services/Services.h"
@@ -27,6 +31,7 @@ namespace tv {
 
 void RegisterAllComponents() {
   RegisterGraphicsComponents();
+  RegisterUIComponents();
   RegisterCoreComponents();
   RegisterGameAudioComponents();
   RegisterServiceComponents();
@@ -64,12 +69,17 @@ std::function<void()> InstallEngineSystems(App& app) {
   // Camera rays use Screen; the renderer draws at the device's size.
   Screen::SetSize(app.renderDevice()->DrawableWidth(), app.renderDevice()->DrawableHeight());
   std::shared_ptr<RenderSystem> render = RenderSystem::Install(app.world(), *app.renderDevice());
+  // Input first in the Input phase, then UI routing; UI draws through the render system.
+  Input::Reset();
+  Input::SetScreenSize(app.renderDevice()->DrawableWidth(), app.renderDevice()->DrawableHeight());
+  auto ui = std::make_shared<UISystem>(app.world(), app.renderDevice());
   // The HTTP client now, on the main thread before any worker exists (its
   // library set-up is not thread-safe); its transfers and the analytics
   // worker end before the world does.
   Services::Http();
   std::function<void()> stopAudio = InstallAudio(app);
-  return [render, stopAudio]() mutable {
+  return [render, ui, stopAudio]() mutable {
+    ui.reset();
     render.reset();
     Services::Shutdown();
     stopAudio();
@@ -160,7 +170,8 @@ StepFn BuildCallStep(const ScriptLine& line, std::string& error) {
 
 }  // namespace
 
-void RegisterScriptCommands(App&, ScriptDriver& driver) {
+void RegisterScriptCommands(App& app, ScriptDriver& driver) {
+  RegisterInputCommands(app, driver);
   driver.SetSaveSource([]() -> std::optional<ojson> {
     GameSettings* settings = GameSettings::Instance();
     if (!settings) return std::nullopt;
@@ -171,6 +182,8 @@ void RegisterScriptCommands(App&, ScriptDriver& driver) {
   driver.RegisterCommand("call", BuildCallStep);
 }
 
-void FeedInput(App&, const std::vector<WindowEvent>&) {}
+void FeedInput(App& app, const std::vector<WindowEvent>& events) {
+  if (!events.empty()) Input::Feed(events, app.window()->Metrics());
+}
 
 }  // namespace tv
