@@ -183,7 +183,10 @@ void GameSettings::SetMistakeCounter(std::int32_t value) {
 // --- levels ----------------------------------------------------------------------
 
 bool GameSettings::IsLoadingLevel() const {
-  return IsSequenceRunning(_loadSequence) || (_unloadOperation && !_unloadOperation->IsDone());
+  // The flag alone could outlive a sequence stopped from outside (its
+  // object deactivated); the sequence alone still runs while its last steps
+  // hand over to the GUI and the player.
+  return (_loading && IsSequenceRunning(_loadSequence)) || (_unloadOperation && !_unloadOperation->IsDone());
 }
 
 void GameSettings::LoadLevel(int level) {
@@ -199,6 +202,7 @@ void GameSettings::LoadLevel(int level) {
       level = 0;
     }
   }
+  _loading = true;
   _loadSequence = StartSequence(IE_LoadGame(level));
 }
 
@@ -230,6 +234,7 @@ Sequence GameSettings::IE_LoadGame(int level) {
   const int buildIndex = LevelBuildIndex(level);
   if (buildIndex < 0) {
     LogError("IE_LoadGame: the build list holds no level scene; back to the menu");
+    _loading = false;
     Call(loadHooks.returnToMenu);
     co_return;
   }
@@ -249,6 +254,7 @@ Sequence GameSettings::IE_LoadGame(int level) {
   load->allowSceneActivation = true;
   while (!load->IsDone()) co_await NextFrame{};
   _loadOperation = nullptr;
+  _loading = false;
 
   if (load->failed()) {
     LogError("IE_LoadGame: level ", buildIndex - 1, " (scene '", sceneName, "') failed to load: ", load->error(),

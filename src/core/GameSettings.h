@@ -50,7 +50,9 @@ namespace tv {
 // The steps of the level load that belong to components built on top of
 // this one. Each member stands for one direct call through that component's
 // Singleton and is replaced by it when the component exists; an empty member
-// is skipped. They run on the main thread from IE_LoadGame.
+// is skipped. They run on the main thread from IE_LoadGame; returnToMenu,
+// deactivateLoading and initPlayer run once the load counts as ended, so
+// they may unload or load a level themselves.
 struct LevelLoadHooks {
   // AdsController.Initialize (does nothing once initialised).
   std::function<void()> initializeAds;
@@ -123,6 +125,9 @@ class GameSettings : public Singleton<GameSettings> {
   void UnloadLevel();
   // currentLevel + 1, then SaveAll.
   void CompleteLevel();
+  // True from LoadLevel until the scene load has ended (the last steps, the
+  // hooks, already count as done, so they may start another load or an
+  // unload), and while an UnloadLevel runs.
   bool IsLoadingLevel() const;
   // The scene load of the running IE_LoadGame (progress for a loading
   // screen); null when none runs.
@@ -202,6 +207,7 @@ class GameSettings : public Singleton<GameSettings> {
   bool _writeFailed = false;
   bool _saveBlocked = false;
   std::int64_t _lastWriteFrame = -1;
+  bool _loading = false;
   SequenceId _loadSequence = 0;
   AsyncOperationPtr _loadOperation;
   AsyncOperationPtr _unloadOperation;

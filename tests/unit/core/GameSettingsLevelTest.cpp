@@ -78,6 +78,8 @@ struct LevelCase {
   bool firstLevelEvent;
   const char* logged;  // a line the load writes, or ""
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LevelChoice : public GameSettingsLevels, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -187,15 +189,22 @@ struct FailureCase {
   std::vector<BuildListEntry> list;
   const char* logged;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FailedLoad : public GameSettingsLevels, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedLoad, EndsTheSequenceAndHandsBackToTheMenu) {
   GameSettings& gs = Start(GetParam().list);
+  gs.loadHooks.returnToMenu = [this, &gs] {
+    events.push_back("menu");
+    gs.UnloadLevel();  // as the GUI's way back to the menu does
+  };
   gs.saveData.currentLevel = 1;
   gs.LoadLevel(-1);
   RunLoad(gs);
   EXPECT_EQ(CountContaining(GetParam().logged), 1);
+  EXPECT_EQ(CountContaining("ignored"), 0) << "the load has ended when the GUI takes over";
   EXPECT_EQ(events.back(), "menu");
   EXPECT_EQ(std::count(events.begin(), events.end(), "init player"), 0);
   EXPECT_EQ(gs.saveData.currentLevel, 1);

@@ -74,6 +74,8 @@ struct BoxCase {
   bool saved;
   const char* logged;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BoxState : public GameSettingsProgress, public ::testing::WithParamInterface<BoxCase> {};
 

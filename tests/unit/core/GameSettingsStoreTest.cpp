@@ -68,6 +68,8 @@ struct UnreadableCase {
   const char* name;
   std::string (*stored)();
 };
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
 
 class UnreadableRecord : public GameSettingsTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
