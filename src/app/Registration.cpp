@@ -19,6 +19,9 @@
 #include "platform/graphics/RenderSystem.h"
 #include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/physics/ControlScriptSteps.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/RegisterUI.h"
 #include "platform/ui/UISystem.h"
@@ -32,6 +35,7 @@ namespace tv {
 void RegisterAllComponents() {
   RegisterGraphicsComponents();
   RegisterUIComponents();
+  RegisterPhysicsComponents();
   RegisterCoreComponents();
   RegisterGameAudioComponents();
   RegisterServiceComponents();
@@ -73,12 +77,15 @@ std::function<void()> InstallEngineSystems(App& app) {
   Input::Reset();
   Input::SetScreenSize(app.renderDevice()->DrawableWidth(), app.renderDevice()->DrawableHeight());
   auto ui = std::make_shared<UISystem>(app.world(), app.renderDevice());
+  // Colliders, triggers and the player's body; stepped in the Physics phase.
+  std::shared_ptr<PhysicsSystem> physics = PhysicsSystem::Install(app.world());
   // The HTTP client now, on the main thread before any worker exists (its
   // library set-up is not thread-safe); its transfers and the analytics
   // worker end before the world does.
   Services::Http();
   std::function<void()> stopAudio = InstallAudio(app);
-  return [render, ui, stopAudio]() mutable {
+  return [render, ui, physics, stopAudio]() mutable {
+    physics.reset();
     ui.reset();
     render.reset();
     Services::Shutdown();
@@ -180,6 +187,18 @@ void RegisterScriptCommands(App& app, ScriptDriver& driver) {
     return record;
   });
   driver.RegisterCommand("call", BuildCallStep);
+  // move, look, teleport, key: the player's controls.
+  for (const std::string& name : ControlStepNames())
+    driver.RegisterCommand(name, [](const ScriptLine& line, std::string& error) -> StepFn {
+      ControlStepFn step = BuildControlStep(line.words, error);
+      if (!step) return nullptr;
+      return [line, step](ScriptDriver& d) {
+        std::string failure;
+        ControlStepStatus status = step(failure);
+        if (!failure.empty()) d.Fail(line, failure);
+        return status == ControlStepStatus::Done ? StepStatus::Done : StepStatus::Running;
+      };
+    });
 }
 
 void FeedInput(App& app, const std::vector<WindowEvent>& events) {
