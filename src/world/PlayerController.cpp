@@ -91,15 +91,17 @@ void PlayerController::SetControlsState(bool state, bool setCamera) {
   }
   _requestedControls = state;
   if (setCamera) _requestedCamera = state;
-  if (guiLink.setOnScreenControlsActive) guiLink.setOnScreenControlsActive(state);
+  MoveJoystick* moveJoy = guiLink.moveJoy.Get();
+  if (moveJoy) moveJoy->gameObject().SetActive(state);
+  if (LookPad* lookPad = guiLink.lookPad.Get()) lookPad->gameObject().SetActive(state);
   FirstPersonController* fpc = controller.Get();
   if (fpc) fpc->SetEnabled(state);
   if (state) {
     GameSettings* settings = GameSettings::Instance();
     if (settings && settings->saveData.currentLevel > 0)
       if (UIAlpha* fade = _controlsFade.Get()) fade->Play(CONTROLS_FADE_DELAY, true, nullptr, nullptr, false);
-  } else if (guiLink.isLevelLoaded && guiLink.isLevelLoaded()) {
-    if (guiLink.releaseMoveJoystick) guiLink.releaseMoveJoystick();
+  } else if (moveJoy && guiLink.isLevelLoaded && guiLink.isLevelLoaded()) {
+    moveJoy->Release();
   }
   if (setCamera && fpc)
     if (Camera* camera = fpc->playerCamera()) camera->SetEnabled(state);

@@ -21,8 +21,8 @@
 //  - and applies the last controls state asked for: the GUI hands the
 //    controls over while the new scene activates, before the body is bound.
 //
-// Controls: SetControlsState(state, setCamera) shows or hides the on-screen
-// move joystick and look pad (through `guiLink`), enables or disables the
+// Controls: SetControlsState(state, setCamera) shows or hides the objects of
+// the GUI's move joystick and look pad (`guiLink`), enables or disables the
 // controller, plays the controls fade forward after 0.3 s when switching on
 // past level 0, lets go of the move joystick when switching off in a loaded
 // level, and with setCamera enables or disables the player camera. A block
@@ -60,20 +60,20 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/physics/FirstPersonController.h"
+#include "platform/physics/LookPad.h"
+#include "platform/physics/MoveJoystick.h"
 
 namespace tv {
 
 // What the controls switch needs of the GUI that owns the on-screen
-// controls (GameGUI). Each member stands for one call on that component and
-// is filled by it when it wakes; an empty member is skipped, and without
-// `isLevelLoaded` no level counts as loaded.
+// controls (GameGUI): its move joystick, its look pad and whether a level is
+// loaded. GameGUI fills it when it wakes; an unset control is skipped, and
+// without `isLevelLoaded` no level counts as loaded.
 struct PlayerGuiLink {
-  // Shows or hides the scene objects of the move joystick and the look pad.
-  std::function<void(bool active)> setOnScreenControlsActive;
+  Ref<MoveJoystick> moveJoy;
+  Ref<LookPad> lookPad;
   // GameGUI.IsLevelLoaded.
   std::function<bool()> isLevelLoaded;
-  // Lets go of the move joystick as if the finger were lifted.
-  std::function<void()> releaseMoveJoystick;
 };
 
 class PlayerController : public Singleton<PlayerController> {

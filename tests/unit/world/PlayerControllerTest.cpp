@@ -83,20 +83,24 @@ class PlayerTest : public ::testing::Test {
     return int(std::count_if(logLines.begin(), logLines.end(),
                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
-  // Records what the controls switch asked of the GUI.
+  // Hands the menu's on-screen controls to the player controller, as the GUI does.
   void LinkGui(PlayerController& pc) {
-    pc.guiLink.setOnScreenControlsActive = [this](bool active) { guiActive = active; };
+    moveJoy = Named("MoveJoystick").GetComponent<MoveJoystick>();
+    lookPad = Named("LookPad").GetComponent<LookPad>();
+    pc.guiLink.moveJoy = moveJoy;
+    pc.guiLink.lookPad = lookPad;
     pc.guiLink.isLevelLoaded = [this] { return levelLoaded; };
-    pc.guiLink.releaseMoveJoystick = [this] { ++releases; };
   }
+  bool ControlsShown() const { return moveJoy->gameObject().activeSelf() && lookPad->gameObject().activeSelf(); }
+  bool ControlsHidden() const { return !moveJoy->gameObject().activeSelf() && !lookPad->gameObject().activeSelf(); }
 
   std::vector<std::string> logLines;
   World world;
   std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
   SceneHandle level;
-  std::optional<bool> guiActive;
+  MoveJoystick* moveJoy = nullptr;
+  LookPad* lookPad = nullptr;
   bool levelLoaded = false;
-  int releases = 0;
 };
 
 void ExpectAt(const Transform& t, Vector3 position, float yaw, const char* what) {
@@ -180,7 +184,6 @@ struct ControlsCase {
   bool state, setCamera, levelLoaded;
   int currentLevel;
   bool fpcEnabled, cameraEnabled;
-  int releases;
   bool fadePlays;
 };
 
@@ -199,11 +202,14 @@ TEST_P(ControlsState, SwitchesControllerCameraGuiAndFade) {
   // Start from the opposite state, so every change shows.
   fpc->SetEnabled(!c.state);
   fpc->playerCamera()->SetEnabled(!c.state);
+  moveJoy->gameObject().SetActive(!c.state);
+  lookPad->gameObject().SetActive(!c.state);
+  if (!c.state) moveJoy->SetDeflection({0, 1});
   pc->SetControlsState(c.state, c.setCamera);
-  EXPECT_EQ(guiActive, std::optional<bool>(c.state));
+  EXPECT_TRUE(c.state ? ControlsShown() : ControlsHidden());
+  EXPECT_EQ(moveJoy->output(), (Vector2{0, 0})) << "a hidden joystick is let go";
   EXPECT_EQ(fpc->enabled(), c.fpcEnabled);
   EXPECT_EQ(fpc->playerCamera()->enabled(), c.cameraEnabled);
-  EXPECT_EQ(releases, c.releases);
   UIAlpha* fade = Named("Controls").GetComponent<UIAlpha>();
   EXPECT_EQ(fade->isPlaying(), c.fadePlays);
   if (c.fadePlays) {
@@ -213,12 +219,12 @@ TEST_P(ControlsState, SwitchesControllerCameraGuiAndFade) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlsState,
-    ::testing::Values(ControlsCase{"OnWithCamera", true, true, true, 1, true, true, 0, true},
-                      ControlsCase{"OnWithoutCamera", true, false, true, 2, true, false, 0, true},
-                      ControlsCase{"OnInTheFirstLevelHasNoFade", true, true, true, 0, true, true, 0, false},
-                      ControlsCase{"OffWithCameraReleasesTheJoystick", false, true, true, 1, false, false, 1, false},
-                      ControlsCase{"OffWithoutCamera", false, false, true, 1, false, true, 1, false},
-                      ControlsCase{"OffOutsideALevelKeepsTheJoystick", false, true, false, 1, false, false, 0, false}),
+    ::testing::Values(ControlsCase{"OnWithCamera", true, true, true, 1, true, true, true},
+                      ControlsCase{"OnWithoutCamera", true, false, true, 2, true, false, true},
+                      ControlsCase{"OnInTheFirstLevelHasNoFade", true, true, true, 0, true, true, false},
+                      ControlsCase{"OffWithCamera", false, true, true, 1, false, false, false},
+                      ControlsCase{"OffWithoutCamera", false, false, true, 1, false, true, false},
+                      ControlsCase{"OffOutsideALevel", false, true, false, 1, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, BlockSwallowsOneSwitchOnAndNeverASwitchOff) {
@@ -227,19 +233,19 @@ TEST_F(PlayerTest, BlockSwallowsOneSwitchOnAndNeverASwitchOff) {
   pc->Init();
   LinkGui(*pc);
   FirstPersonController* fpc = Fpc();
-  pc->SetControlsState(false, true);
-  pc->SetBlockStateTrigger(true);
-  guiActive.reset();
-  pc->SetControlsState(false, true);
-  EXPECT_EQ(guiActive, std::optional<bool>(false)) << "switching off is never blocked";
-  EXPECT_TRUE(pc->blockStateTrigger());
-  guiActive.reset();
   pc->SetControlsState(true, true);
-  EXPECT_FALSE(guiActive.has_value()) << "the first switch-on changes nothing";
+  pc->SetBlockStateTrigger(true);
+  pc->SetControlsState(false, true);
+  EXPECT_TRUE(ControlsHidden()) << "switching off is never blocked";
+  EXPECT_FALSE(fpc->enabled());
+  EXPECT_TRUE(pc->blockStateTrigger());
+  pc->SetControlsState(true, true);
+  EXPECT_TRUE(ControlsHidden()) << "the first switch-on changes nothing";
   EXPECT_FALSE(fpc->enabled());
   EXPECT_FALSE(fpc->playerCamera()->enabled());
   EXPECT_FALSE(pc->blockStateTrigger());
   pc->SetControlsState(true, true);
+  EXPECT_TRUE(ControlsShown());
   EXPECT_TRUE(fpc->enabled());
   EXPECT_TRUE(fpc->playerCamera()->enabled());
 }
