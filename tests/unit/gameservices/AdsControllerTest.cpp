@@ -21,12 +21,12 @@ class AdsControllerTest : public testing::ServicesFixture {
   void SetUp() override {
     ServicesFixture::SetUp();
     settings = &AddGameSettings();
-    ads_ = &world->CreateObject("AdsController").AddComponent<AdsController>();
+    controller = &world->CreateObject("AdsController").AddComponent<AdsController>();
   }
   std::size_t Flushes() const { return static_cast<MemoryPreferencesStore*>(settings->store())->FlushCount(); }
 
   GameSettings* settings = nullptr;
-  AdsController* ads_ = nullptr;
+  AdsController* controller = nullptr;
 };
 
 struct MistakeCase {
@@ -73,7 +73,7 @@ TEST_P(IncreaseMistake, FollowsTheThresholdTable) {
   const std::size_t flushesBefore = Flushes();
   lines.clear();
 
-  ads_->IncreaseMistake();
+  controller->IncreaseMistake();
 
   EXPECT_EQ(settings->saveData.linesMistakeCounts, c.wantTable);
   EXPECT_EQ(settings->saveData.currentAdsCounterIndex, c.wantIndex);
@@ -91,7 +91,7 @@ TEST_F(AdsControllerTest, DefaultTableRunsDownToFiveThenEveryFifthMistake) {
   std::vector<int> mistakesPerReset;
   int sinceReset = 0;
   for (int i = 0; i < 15 + 13 + 11 + 9 + 7 + 5 + 5 + 5; ++i) {
-    ads_->IncreaseMistake();
+    controller->IncreaseMistake();
     ++sinceReset;
     if (settings->saveData.currentAdsCounter == 0) {
       mistakesPerReset.push_back(sinceReset);
@@ -105,34 +105,34 @@ TEST_F(AdsControllerTest, DefaultTableRunsDownToFiveThenEveryFifthMistake) {
 TEST_F(AdsControllerTest, ShowRewardedAdGrantsTheRewardBeforeReturning) {
   for (bool skippable : {false, true}) {
     std::vector<bool> answers;
-    ads_->ShowRewardedAd(skippable, [&answers](bool rewarded) { answers.push_back(rewarded); });
+    controller->ShowRewardedAd(skippable, [&answers](bool rewarded) { answers.push_back(rewarded); });
     EXPECT_EQ(answers, std::vector<bool>{true}) << "skippable " << skippable;
-    ads_->ShowRewardedAd(skippable, nullptr);
+    controller->ShowRewardedAd(skippable, nullptr);
   }
   EXPECT_TRUE(ads->shown.empty());
 }
 
 TEST_F(AdsControllerTest, InitializeOnceWithTheConfiguredGameId) {
   Config::Global().Set("ads_game_id", "2718281");
-  EXPECT_FALSE(ads_->IsRewardedAdsReady(false));
-  ads_->Initialize();
-  ads_->Initialize();
+  EXPECT_FALSE(controller->IsRewardedAdsReady(false));
+  controller->Initialize();
+  controller->Initialize();
   EXPECT_EQ(ads->initializeCount, 1);
   EXPECT_EQ(ads->gameId, "2718281");
 }
 
 TEST_F(AdsControllerTest, WithoutAGameIdTheServiceStaysUninitialised) {
   Config::Global().Set("ads_game_id", "");
-  ads_->Initialize();
+  controller->Initialize();
   EXPECT_EQ(ads->initializeCount, 0);
-  EXPECT_FALSE(ads_->IsRewardedAdsReady(false));
+  EXPECT_FALSE(controller->IsRewardedAdsReady(false));
   EXPECT_EQ(CountLines(lines, "ads_game_id is not configured"), 1u);
 }
 
 TEST_F(AdsControllerTest, ReadinessAsksThePlacementOfTheRequest) {
-  ads_->Initialize();
-  EXPECT_TRUE(ads_->IsRewardedAdsReady(true));
-  EXPECT_TRUE(ads_->IsRewardedAdsReady(false));
+  controller->Initialize();
+  EXPECT_TRUE(controller->IsRewardedAdsReady(true));
+  EXPECT_TRUE(controller->IsRewardedAdsReady(false));
   EXPECT_EQ(ads->asked, (std::vector<std::string>{"video", "rewardedVideo"}));
 }
 
@@ -140,7 +140,7 @@ TEST_F(AdsControllerTest, WithoutGameSettingsAMistakeIsOnlyLogged) {
   world->Destroy(settings->gameObject());
   Frames(1);
   lines.clear();
-  ads_->IncreaseMistake();
+  controller->IncreaseMistake();
   EXPECT_EQ(CountLines(lines, "no GameSettings"), 1u);
 }
 
