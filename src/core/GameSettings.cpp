@@ -224,13 +224,12 @@ int GameSettings::LevelBuildIndex(int level) const {
 }
 
 Sequence GameSettings::IE_LoadGame(int level) {
-  SceneManager& scenes = World::Current().sceneManager();
-
   if (levelScene.IsLoaded()) {
-    AsyncOperationPtr unload = scenes.UnloadSceneAsync(levelScene);
+    AsyncOperationPtr unload = World::Current().sceneManager().UnloadSceneAsync(levelScene);
     while (unload && !unload->IsDone()) co_await NextFrame{};
   }
 
+  SceneManager& scenes = World::Current().sceneManager();
   const int buildIndex = LevelBuildIndex(level);
   if (buildIndex < 0) {
     LogError("IE_LoadGame: the build list holds no level scene; back to the menu");
