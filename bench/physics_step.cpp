@@ -1,7 +1,9 @@
 // Physics cost per frame: the world step (trigger overlaps) in a level-sized
 // world of 200 static colliders and 20 triggers, the character body's move
 // in it, and both together; each against an empty world's step measured in
-// the same run.
+// the same run. Then the component-level frame of the room fixture (collider
+// sync, controller, step, trigger delivery) against the raw move and step of
+// the same bodies.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,7 +14,12 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/graphics/RegisterGraphics.h"
+#include "platform/physics/FirstPersonController.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RegisterPhysics.h"
 
 namespace {
 
@@ -99,10 +106,52 @@ void BM_FrameInLevel(benchmark::State& state) {
   }
 }
 
+// The room fixture loaded through the scene loader, the player walking a
+// circle (through the plate, against walls and the ramp).
+struct Room {
+  World world;
+  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
+  FirstPersonController* player = nullptr;
+  int frame = 0;
+
+  Room() {
+    RegisterGraphicsComponents();
+    RegisterPhysicsComponents();
+    world.sceneManager().LoadSceneFileNow(std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/physics/room.scene.json",
+                                          "room", -1);
+    player = world.FindFirst<FirstPersonController>();
+  }
+  Vector2 NextInput() {
+    float angle = static_cast<float>(frame++) * DT * 0.8f;
+    return {std::sin(angle), std::cos(angle)};
+  }
+};
+
+void BM_RoomRawMoveAndStep(benchmark::State& state) {
+  Room room;
+  CharacterBody* body = room.physics->physicsWorld().FindCharacter(room.player->bodyId());
+  for (auto _ : state) {
+    Vector2 in = room.NextInput();
+    body->Move(Vector3{in.x, 0, in.y} * room.player->walkSpeed, DT);
+    benchmark::DoNotOptimize(room.physics->physicsWorld().Step(DT).size());
+  }
+}
+
+void BM_RoomComponentStep(benchmark::State& state) {
+  Room room;
+  for (auto _ : state) {
+    room.player->SetMoveInput(room.NextInput());
+    room.physics->Step(DT);
+    benchmark::DoNotOptimize(room.physics->OverlapCount());
+  }
+}
+
 BENCHMARK(BM_StepEmptyWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CharacterMoveInLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameInLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomRawMoveAndStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomComponentStep)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration (all in microseconds).
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -125,6 +174,11 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  auto raw = reporter.times.find("BM_RoomRawMoveAndStep");
+  auto comp = reporter.times.find("BM_RoomComponentStep");
+  if (raw != reporter.times.end() && comp != reporter.times.end() && raw->second > 0.0)
+    std::printf("%-26s %9.2f us/frame  = %7.2f x raw move and step of the same bodies (%.3f us)\n",
+                "BM_RoomComponentStep", comp->second, comp->second / raw->second, raw->second);
   auto base = reporter.times.find("BM_StepEmptyWorld");
   if (base == reporter.times.end() || base->second <= 0.0) return 0;
   for (const char* name : {"BM_StepLevel", "BM_CharacterMoveInLevel", "BM_FrameInLevel"}) {
