@@ -7,6 +7,8 @@
 #include "core/AESKrypto.h"
 #include "platform/base/Config.h"
 #include "platform/base/Log.h"
+#include "services/AdsController.h"
+#include "services/Analytics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/storage/PreferencesStore.h"
@@ -241,7 +243,10 @@ Sequence GameSettings::IE_LoadGame(int level) {
   AsyncOperationPtr load = scenes.LoadSceneAsync(buildIndex);
   _loadOperation = load;
 
-  Call(loadHooks.initializeAds);
+  if (loadHooks.initializeAds)
+    loadHooks.initializeAds();
+  else if (AdsController* ads = AdsController::Instance())
+    ads->Initialize();
 
   if (!wasLevelLoaded) {
     if (sceneName == FUTURE_LEVELS_SCENE) finishedGame = true;
@@ -262,7 +267,12 @@ Sequence GameSettings::IE_LoadGame(int level) {
     co_return;
   }
 
-  if (buildIndex - 1 == 2) Call(loadHooks.logFirstLevelLoaded);
+  if (buildIndex - 1 == 2) {
+    if (loadHooks.logFirstLevelLoaded)
+      loadHooks.logFirstLevelLoaded();
+    else if (Analytics* analytics = Analytics::Instance())
+      analytics->LogFirstLevelLoaded();
+  }
   Call(loadHooks.deactivateLoading);
   Call(loadHooks.initPlayer);
 }

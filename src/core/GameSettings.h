@@ -54,9 +54,11 @@ namespace tv {
 // deactivateLoading and initPlayer run once the load counts as ended, so
 // they may unload or load a level themselves.
 struct LevelLoadHooks {
-  // AdsController.Initialize (does nothing once initialised).
+  // AdsController.Initialize (does nothing once initialised); when empty the
+  // AdsController singleton is called directly.
   std::function<void()> initializeAds;
-  // Analytics.LogFirstLevelLoaded, after level 2 has loaded.
+  // Analytics.LogFirstLevelLoaded, after level 2 has loaded; when empty the
+  // Analytics singleton is called directly.
   std::function<void()> logFirstLevelLoaded;
   // GameGUI.DeactivateLoading(0): fades the loading screen out.
   std::function<void()> deactivateLoading;
