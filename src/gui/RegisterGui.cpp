@@ -1,6 +1,9 @@
 #include "gui/RegisterGui.h"
 
 #include "gui/Billboarding.h"
+#include "gui/DemoProbe.h"
+#include "gui/GameGUI.h"
+#include "gui/MenuBackdrop.h"
 #include "gui/MeshColorLerp.h"
 #include "gui/TextTilt.h"
 #include "gui/UIAlpha.h"
@@ -21,6 +24,9 @@ void RegisterGuiComponents() {
     registry.Register<MeshColorLerp>();
     registry.Register<Billboarding>();
     registry.Register<TextTilt>();
+    registry.Register<DemoProbe>();
+    registry.Register<GameGUI>();
+    registry.Register<MenuBackdrop>();
     return true;
   }();
   (void)registered;
