@@ -12,6 +12,8 @@
 //               false; fillAmount is the fraction of the full turn.
 // UVs follow the rect (0..1 over the whole sprite, v down), so the visible
 // part of the sprite does not stretch.
+// Scene data names the image type "imageType" ("type" names the component):
+//   {"type": "Image", "imageType": "Filled", "fillMethod": "Radial360", "fillAmount": 0.6}
 #include <string>
 
 #include "platform/ui/Graphic.h"
@@ -48,7 +50,7 @@ class UIImage : public Graphic {
   static void Reflect(Reflector<UIImage>& r) {
     r.Inherit<Graphic>()
         .Field("sprite", &UIImage::sprite)
-        .Field("type", &UIImage::type)
+        .Field("imageType", &UIImage::type)
         .Field("fillMethod", &UIImage::fillMethod)
         .Field("fillOrigin", &UIImage::fillOrigin)
         .Field("fillClockwise", &UIImage::fillClockwise)
