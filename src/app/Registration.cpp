@@ -10,6 +10,7 @@
 #include "core/GameSettings.h"
 #include "core/RegisterCore.h"
 #include "core/SaveData.h"
+#include "gui/GameGUI.h"
 #include "gui/RegisterGui.h"
 #include "platform/audio/Audio.h"
 #include "platform/base/Config.h"
@@ -175,6 +176,64 @@ StepFn BuildCallStep(const ScriptLine& line, std::string& error) {
   };
 }
 
+// `camera look NAME HOLD TRANSITION [DELAY]`, `camera peek NAME HOLD [DELAY]
+// [fade]`, `camera fps`, `camera shake INTENSITY DECREASE constant|add`:
+// the GUI's camera moves; `camera idle` fails while one of the moves it
+// started still runs.
+StepFn BuildCameraStep(const ScriptLine& line, std::string& error) {
+  const auto& w = line.words;
+  const std::string usage =
+      "camera look NAME HOLD TRANSITION [DELAY] | camera peek NAME HOLD [DELAY] [fade] | camera fps | "
+      "camera shake INTENSITY DECREASE constant|add | camera idle";
+  const std::string what = w.size() >= 2 ? w[1] : std::string();
+  std::vector<float> numbers;
+  auto numbersFrom = [&w, &numbers](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last && i < w.size(); ++i) {
+      const ojson value = ParseScriptValue(w[i]);
+      if (!value.is_number()) return false;
+      numbers.push_back(value.get<float>());
+    }
+    return true;
+  };
+  bool ok = false;
+  bool flag = false;
+  if (what == "look") ok = (w.size() == 5 || w.size() == 6) && numbersFrom(3, w.size());
+  if (what == "peek") {
+    flag = w.size() >= 5 && w.back() == "fade";
+    const std::size_t end = w.size() - (flag ? 1 : 0);
+    ok = end >= 4 && end <= 5 && numbersFrom(3, end);
+  }
+  if (what == "fps" || what == "idle") ok = w.size() == 2;
+  if (what == "shake") {
+    ok = w.size() == 5 && numbersFrom(2, 4) && (w[4] == "constant" || w[4] == "add");
+    flag = ok && w[4] == "constant";
+  }
+  if (!ok) {
+    error = usage;
+    return nullptr;
+  }
+  const std::string target = what == "look" || what == "peek" ? w[2] : std::string();
+  return [line, what, target, numbers, flag](ScriptDriver& d) {
+    GameGUI* gui = GameGUI::Instance();
+    if (!gui) {
+      d.Fail(line, "no GameGUI in the loaded scenes");
+      return StepStatus::Done;
+    }
+    GameObject* object = nullptr;
+    if (!target.empty() && !(object = d.FindNamed(target))) {
+      d.Fail(line, "no object '" + target + "'");
+      return StepStatus::Done;
+    }
+    auto at = [&numbers](std::size_t i) { return i < numbers.size() ? numbers[i] : 0.0f; };
+    if (what == "look") gui->LookAtTarget(object, at(0), at(1), at(2));
+    if (what == "peek") gui->StartSequence(gui->IE_PeekAtTarget(object, at(0), at(1), flag));
+    if (what == "fps") gui->GoToFPSCamera();
+    if (what == "shake") gui->CameraShake(at(0), at(1), flag);
+    if (what == "idle" && gui->cameraMoves().AnySequenceRunning()) d.Fail(line, "a camera move is still running");
+    return StepStatus::Done;
+  };
+}
+
 }  // namespace
 
 void RegisterScriptCommands(App& app, ScriptDriver& driver) {
@@ -187,6 +246,7 @@ void RegisterScriptCommands(App& app, ScriptDriver& driver) {
     return record;
   });
   driver.RegisterCommand("call", BuildCallStep);
+  driver.RegisterCommand("camera", BuildCameraStep);
   // move, look, teleport, key: the player's controls.
   for (const std::string& name : ControlStepNames())
     driver.RegisterCommand(name, [](const ScriptLine& line, std::string& error) -> StepFn {

@@ -1,0 +1,312 @@
+#include "gui/GameGUI.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "audio/AudioManager.h"
+#include "audio/AudioMenu.h"
+#include "core/GameSettings.h"
+#include "platform/base/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/ui/CanvasGroup.h"
+#include "services/Analytics.h"
+#include "world/PlayerController.h"
+
+namespace tv {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string ActiveSceneName() { return World::Current().activeScene().name(); }
+
+void SetPauseInteractable(const Ref<GameObject>& pause, bool interactable) {
+  if (GameObject* panel = pause.Get())
+    if (CanvasGroup* group = panel->GetComponent<CanvasGroup>()) group->interactable = interactable;
+}
+
+}  // namespace
+
+void GameGUI::SetObjectActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* o = object.Get()) o->SetActive(active);
+}
+
+bool GameGUI::IsMenuScene(const std::string& name) { return Lower(name).find(MENU_SCENE_MARK) != std::string::npos; }
+
+void GameGUI::Awake() {
+  if (GameSettings* settings = GameSettings::Instance()) {
+    settings->loadHooks.deactivateLoading = [] {
+      if (GameGUI* gui = GameGUI::Instance()) gui->DeactivateLoading(0);
+    };
+    settings->loadHooks.returnToMenu = [] {
+      if (GameGUI* gui = GameGUI::Instance()) gui->GoToMenu();
+    };
+  }
+  LinkPlayerController();
+}
+
+void GameGUI::LinkPlayerController() {
+  PlayerController* player = PlayerController::Instance();
+  if (!player) return;
+  player->guiLink.moveJoy = moveJoy;
+  player->guiLink.lookPad = lookPad;
+  player->guiLink.isLevelLoaded = [] {
+    GameGUI* gui = GameGUI::Instance();
+    return gui && gui->IsLevelLoaded();
+  };
+}
+
+void GameGUI::Start() {
+  // The player controller may wake after this component in the scene's order.
+  LinkPlayerController();
+  StartSequence(IE_StartUp());
+}
+
+Sequence GameGUI::IE_StartUp() {
+  co_await Seconds(STARTUP_DELAY);
+  SceneManager& scenes = World::Current().sceneManager();
+  scenes.AddSceneLoaded(this, "GameGUI.OnSceneLoaded", [this](SceneHandle scene) { OnSceneLoaded(scene); });
+  scenes.AddSceneUnloaded(this, "GameGUI.OnSceneUnloaded", [this](SceneHandle scene) { OnSceneUnloaded(scene); });
+
+  SetOnScreenControlsActive(false);
+  SetObjectActive(pauseButton, false);
+  if (Button* help = helpButton.Get()) {
+    help->gameObject().SetActive(false);
+    help->SetInteractable(false);
+  }
+  if (UIImage* icon = helpImage.Get()) icon->SetSprite(helpIconON);
+
+  SetMenuObjectsActive(true);
+  if (Analytics* analytics = Analytics::Instance()) analytics->LogMainMenu();
+
+  GameSettings* settings = GameSettings::Instance();
+  const int currentLevel = settings ? settings->saveData.currentLevel : 0;
+  if (Text* label = tapText.Get()) label->SetText(currentLevel <= 0 ? TAP_TO_PLAY : TAP_TO_CONTINUE);
+  if (UIAlpha* tween = tapTween.Get()) tween->Play(TWEEN_DELAY, true, nullptr, nullptr, false);
+  if (UIAlpha* tween = settingsTween.Get()) tween->Play(TWEEN_DELAY, true, nullptr, nullptr, false);
+  Fade(0, false);
+
+  if (settings && settings->saveData.firstStart) {
+    settings->saveData.firstStart = false;
+    StartSequence(IE_AutoStartGame());
+  }
+}
+
+Sequence GameGUI::IE_AutoStartGame() {
+  co_await Seconds(AUTO_START_SECONDS);
+  if (!tapToPlayClicked) OnTapToPlayClicked();
+}
+
+void GameGUI::OnTapToPlayClicked() {
+  if (_playAccepted) {
+    LogInfo("GameGUI: play tap ignored, the game is already starting");
+    return;
+  }
+  _playAccepted = true;
+  tapToPlayClicked = true;
+  if (Analytics* analytics = Analytics::Instance()) analytics->LogStartGameplay();
+  _loadSequence = StartSequence(IE_Load(-1));
+}
+
+Sequence GameGUI::IE_Load(int level) {
+  if (AudioManager* audio = AudioManager::Instance())
+    audio->FadeSource(AudioManager::SourceType::music, 0.0f, MUSIC_FADE_SECONDS);
+  Fade(0, true);
+  ActivateLoading(LOADING_DELAY);
+  co_await Seconds(LOAD_WAIT_SECONDS);
+  SetObjectActive(pauseButton, false);
+  if (GameSettings* settings = GameSettings::Instance())
+    settings->LoadLevel(level);
+  else
+    LogError("GameGUI: no GameSettings in the loaded scenes; the level cannot be loaded");
+}
+
+void GameGUI::ActivateLoading(float delay) {
+  SetObjectActive(pauseGO, false);
+  SetObjectActive(loadingGO, true);
+  if (UIAlpha* alpha = loadingAlpha.Get()) alpha->Play(delay, true, nullptr, nullptr, false);
+}
+
+void GameGUI::DeactivateLoading(float delay) {
+  if (UIAlpha* alpha = loadingAlpha.Get()) {
+    Ref<GameObject> loading = loadingGO;
+    alpha->Play(delay, false, nullptr, [loading] { SetObjectActive(loading, false); }, false);
+  } else {
+    SetObjectActive(loadingGO, false);
+  }
+  // In FutureLevels the overlay stays up: the end screen is drawn over it.
+  if (ActiveSceneName() != FUTURE_LEVELS_SCENE) Fade(delay, false);
+}
+
+void GameGUI::OnSceneLoaded(SceneHandle scene) {
+  const std::string name = scene.name();
+  LogInfo(LOADED_SCENE_LOG, name);
+  if (IsMenuScene(name)) return;
+  isLevelLoaded = true;
+  SetMenuObjectsActive(false);
+  if (Button* help = helpButton.Get()) help->gameObject().SetActive(false);
+  InitSettings();
+  if (Lower(name).find(TUTORIAL_SCENE_MARK) != std::string::npos && hooks.initTutorial) {
+    GameSettings* settings = GameSettings::Instance();
+    hooks.initTutorial(settings ? settings->saveData.tutorialStep : 0);
+  }
+}
+
+void GameGUI::InitSettings() {
+  GameSettings* settings = GameSettings::Instance();
+  if (LookPad* pad = lookPad.Get())
+    if (settings) pad->SetSensitivity(settings->saveData.options.sensitivity);
+  if (hooks.hideResetConfirmation) hooks.hideResetConfirmation();
+  isInGame = true;
+  if (ActiveSceneName() == FUTURE_LEVELS_SCENE) return;
+  SetObjectActive(pauseButton, true);
+  PlayerController* player = PlayerController::Instance();
+  if (settings && settings->saveData.currentLevel > 0) {
+    if (UIEffect* effect = pauseButtonFadeEffect.Get()) effect->Play(PAUSE_FADE_DELAY, true, nullptr, nullptr, false);
+    if (player) player->SetBlockStateTrigger(false);
+  }
+  if (player) player->SetControlsState(true, true);
+}
+
+void GameGUI::OnSceneUnloaded(SceneHandle scene) {
+  if (IsMenuScene(scene.name())) return;
+  // The level's cameras are gone: nothing of a running move may come back.
+  _camera.Interrupt();
+  _isSolvingPuzzle = false;
+  SetMenuObjectsActive(true);
+  isLevelLoaded = false;
+  SetOnScreenControlsActive(false);
+}
+
+void GameGUI::Update() {
+  if (isLevelLoaded) _camera.CheckCameraShake();
+}
+
+void GameGUI::HideGameGUI() {
+  SetObjectActive(pauseButton, false);
+  SetOnScreenControlsActive(false);
+}
+
+void GameGUI::ShowPauseButton() {
+  SetObjectActive(pauseButton, true);
+  if (UIEffect* effect = pauseButtonFadeEffect.Get()) effect->Play(SHOW_PAUSE_DELAY, false, nullptr, nullptr, false);
+}
+
+void GameGUI::GoToMenu() {
+  if (_goingToMenu) {
+    LogInfo("GameGUI: GoToMenu ignored, already on the way to the menu");
+    return;
+  }
+  _goingToMenu = true;
+  SetPauseInteractable(pauseGO, false);
+  if (_loadSequence != 0) StopSequence(_loadSequence);
+  _camera.Interrupt();
+  _camera.SetBlocked(true);
+  if (UIAlpha* hint = fadeHints.Get()) {
+    hint->Stop();
+    hint->gameObject().SetActive(false);
+  }
+  Fade(0, true);
+  StartSequence(IE_GoToMenu());
+}
+
+Sequence GameGUI::IE_GoToMenu() {
+  co_await Seconds(GO_TO_MENU_SECONDS);
+  if (AudioManager* audio = AudioManager::Instance())
+    if (AudioMenu* menu = AudioMenu::Instance()) audio->PlayMusic(menu->music);
+  Fade(0, false);
+  if (GameSettings* settings = GameSettings::Instance()) {
+    // A level load that is still running would refuse the unload.
+    if (settings->IsLoadingLevel()) {
+      Ref<GameSettings> held = settings;
+      auto loadEnded = [held] { return !held.Get() || !held->IsLoadingLevel(); };
+      co_await Until(loadEnded);
+      settings = held.Get();
+    }
+    if (settings) settings->UnloadLevel();
+  }
+  isInGame = false;
+  isPaused = false;
+  SetObjectActive(pauseButton, false);
+  SetObjectActive(pauseGO, false);
+  SetPauseInteractable(pauseGO, true);
+  // A load that failed leaves the loading screen up; the menu must show.
+  SetObjectActive(loadingGO, false);
+  HideHintButton(true, false);
+  SetMenuObjectsActive(true);
+  _camera.SetBlocked(false);
+  _playAccepted = false;
+  _goingToMenu = false;
+}
+
+void GameGUI::OnPausePanelClosed() { _camera.ApplyPendingGiveBack(); }
+
+void GameGUI::Fade(float delay, bool forward) {
+  UIAlpha* overlay = fade.Get();
+  if (!overlay) return;
+  overlay->gameObject().SetActive(true);
+  if (forward) {
+    overlay->Play(delay, true, nullptr, nullptr, false);
+  } else {
+    Ref<GameObject> object = &overlay->gameObject();
+    overlay->Play(delay, false, nullptr, [object] { SetObjectActive(object, false); }, false);
+  }
+}
+
+void GameGUI::FadeHint(float delay, bool forward) {
+  UIAlpha* overlay = fadeHints.Get();
+  if (!overlay) return;
+  overlay->gameObject().SetActive(true);
+  if (forward) {
+    overlay->Play(delay, true, nullptr, nullptr, false);
+  } else {
+    Ref<GameObject> object = &overlay->gameObject();
+    overlay->Play(delay, false, nullptr, [object] { SetObjectActive(object, false); }, false);
+  }
+}
+
+void GameGUI::ShowHintButton(int hintIndex) {
+  activeHintIndex = hintIndex;
+  if (isPaused) return;
+  if (!hooks.isHintAvailable || !hooks.isHintAvailable(hintIndex)) return;
+  if (Button* help = helpButton.Get()) {
+    help->gameObject().SetActive(true);
+    help->SetInteractable(true);
+  }
+  if (UIAlpha* effect = helpButtonEffect.Get()) {
+    effect->gameObject().SetActive(true);
+    effect->Play(0, true, nullptr, nullptr, false);
+  }
+}
+
+void GameGUI::HideHintButton(bool instant, bool keepIndex) {
+  Button* help = helpButton.Get();
+  UIAlpha* effect = helpButtonEffect.Get();
+  if (instant) {
+    if (help) help->SetInteractable(false);
+    if (effect) effect->gameObject().SetActive(false);
+  } else {
+    if (effect) {
+      Ref<GameObject> object = &effect->gameObject();
+      effect->Play(0, false, nullptr, [object] { SetObjectActive(object, false); }, false);
+    }
+    if (help) help->SetInteractable(false);
+  }
+  if (!keepIndex) activeHintIndex = -1;
+}
+
+void GameGUI::SetMenuObjectsActive(bool active) {
+  for (const Ref<GameObject>& object : menuGOs) SetObjectActive(object, active);
+}
+
+void GameGUI::SetOnScreenControlsActive(bool active) {
+  if (LookPad* pad = lookPad.Get()) pad->gameObject().SetActive(active);
+  if (MoveJoystick* joy = moveJoy.Get()) joy->gameObject().SetActive(active);
+}
+
+}  // namespace tv
