@@ -1,0 +1,205 @@
+// Frame cost of the demo scene (tests/fixtures/scenes/demo) through the
+// game's own systems (render system, UI system, components), against a scene
+// with only the camera, on the same window in the same run. Under a display
+// (Xvfb) it draws with the GL device, reading a frame back every 16 frames so
+// the GL work finishes inside the timing; without one it uses the null device.
+// Reported counters: wall_ms and main_cpu_ms per frame, draw_calls,
+// triangles, allocs_per_frame (operator new calls on the main thread during
+// World::Tick after warm-up frames; 0 is the goal; allocs_first_frame shows
+// the counter at work), and on the demo run ratio_vs_empty (wall time, goal:
+// at most 3) and cpu_ratio_vs_empty (the main thread's own time).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/Registration.h"
+#include "platform/backend/null/NullRenderDevice.h"
+#include "platform/backend/null/NullWindow.h"
+#include "platform/backend/sdl2_gles3/GlesRenderDevice.h"
+#include "platform/backend/sdl2_gles3/SdlWindow.h"
+#include "platform/base/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/graphics/RenderSystem.h"
+#include "platform/graphics/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/math/Random.h"
+#include "platform/render/Image.h"
+#include "platform/ui/UISystem.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TV_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TV_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef TV_COUNT_ALLOCATIONS
+#define TV_COUNT_ALLOCATIONS 1
+#endif
+
+namespace {
+
+thread_local bool g_counting = false;
+thread_local std::size_t g_allocations = 0;
+
+struct Device {
+  std::unique_ptr<tv::Window> window;
+  std::unique_ptr<tv::RenderDevice> device;
+  bool gl = false;
+};
+
+Device& SharedDevice() {
+  static Device s = [] {
+    Device r;
+    if (auto w = tv::SdlWindow::Create(tv::WindowConfig{})) {
+      if (auto d = tv::GlesRenderDevice::Create(*w)) {
+        r.device = std::move(d);
+        r.window = std::move(w);
+        r.gl = true;
+        return r;
+      }
+    }
+    r.window = std::make_unique<tv::NullWindow>(1280, 720);
+    r.device = std::make_unique<tv::NullRenderDevice>(1280, 720);
+    return r;
+  }();
+  return s;
+}
+
+// The game's frame: the world with its render and UI systems on the shared device.
+struct Game {
+  tv::World world;
+  std::unique_ptr<tv::RenderSystem> render;
+  std::unique_ptr<tv::UISystem> ui;
+
+  explicit Game(tv::RenderDevice& device) {
+    tv::RegisterAllComponents();
+    tv::Random::Global().InitState(1);
+    tv::Screen::SetSize(device.DrawableWidth(), device.DrawableHeight());
+    tv::Input::Reset();
+    tv::Input::SetScreenSize(device.DrawableWidth(), device.DrawableHeight());
+    render = tv::RenderSystem::Install(world, device);
+    ui = std::make_unique<tv::UISystem>(world, &device);
+    world.sceneManager().SetAssetsRoot(TOVRIN_SOURCE_DIR "/assets");
+  }
+  ~Game() {
+    ui.reset();
+    render.reset();
+  }
+  bool Load(const std::string& file, const std::string& name) {
+    std::string why;
+    if (world.sceneManager().LoadSceneFileNow(file, name, -1, &why).IsLoaded()) return true;
+    tv::LogError("demo_frame: ", why);
+    return false;
+  }
+};
+
+constexpr float DT = 1.0f / 60.0f;
+constexpr int WARM_UP_FRAMES = 120;
+
+struct FrameCost {
+  double wallSeconds = 0;  // the frame as the player waits for it, GL threads included
+  double cpuSeconds = 0;   // the main thread's own work
+};
+FrameCost g_empty;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
+  Device& d = SharedDevice();
+  Game game(*d.device);
+  if (!game.Load(TOVRIN_SOURCE_DIR "/tests/fixtures/scenes/" + scene + ".scene.json", "bench")) {
+    state.SkipWithError("the scene cannot be loaded");
+    return {};
+  }
+  tv::Image sink;
+  // The first frame builds meshes and glyphs: its count shows the counter works.
+  g_allocations = 0;
+  g_counting = true;
+  game.world.Tick(DT);
+  g_counting = false;
+  const std::size_t firstFrameAllocations = g_allocations;
+  for (int i = 1; i < WARM_UP_FRAMES; ++i) {
+    game.world.Tick(DT);
+    d.window->SwapBuffers();
+  }
+  FrameCost total;
+  std::int64_t frames = 0;
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuSeconds();
+    g_allocations = 0;
+    g_counting = true;
+    game.world.Tick(DT);
+    g_counting = false;
+    allocations += g_allocations;
+    if (d.gl) {
+      if (frames % 16 == 0) d.device->ReadPixels(sink);
+      d.window->SwapBuffers();
+    }
+    total.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    total.cpuSeconds += ThreadCpuSeconds() - cpu0;
+    ++frames;
+  }
+  const tv::FrameStats& stats = d.device->LastFrameStats();
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["triangles"] = stats.triangles;
+  state.counters["gl"] = d.gl ? 1 : 0;
+  if (TV_COUNT_ALLOCATIONS && frames > 0) {
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
+    state.counters["allocs_first_frame"] = double(firstFrameAllocations);
+  }
+  if (frames == 0) return {};
+  const FrameCost mean{total.wallSeconds / double(frames), total.cpuSeconds / double(frames)};
+  state.counters["wall_ms"] = mean.wallSeconds * 1e3;
+  state.counters["main_cpu_ms"] = mean.cpuSeconds * 1e3;
+  return mean;
+}
+
+// Only the camera: clearing and presenting the same window.
+void BM_EmptySceneFrame(benchmark::State& state) { g_empty = RunFrames(state, "demo/empty"); }
+BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DemoSceneFrame(benchmark::State& state) {
+  const FrameCost demo = RunFrames(state, "demo/demo");
+  if (g_empty.wallSeconds > 0) state.counters["ratio_vs_empty"] = demo.wallSeconds / g_empty.wallSeconds;
+  if (g_empty.cpuSeconds > 0) state.counters["cpu_ratio_vs_empty"] = demo.cpuSeconds / g_empty.cpuSeconds;
+}
+BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#if TV_COUNT_ALLOCATIONS
+namespace {
+void* CountedAllocate(std::size_t size) noexcept {
+  if (g_counting) ++g_allocations;
+  return std::malloc(size ? size : 1);
+}
+void* CountedAllocateOrThrow(std::size_t size) {
+  if (void* p = CountedAllocate(size)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedAllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+BENCHMARK_MAIN();
