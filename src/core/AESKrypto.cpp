@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <mutex>
 
 #include "platform/base/Log.h"
@@ -15,6 +16,13 @@ namespace {
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// A leading '+' is allowed as in any decimal text, but not before another
+// sign ("+-5" is not a number): that case is left for the parser to refuse.
+std::string_view DropPlusSign(std::string_view s) {
+  if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
   return s;
 }
 
@@ -173,8 +181,7 @@ Status AESKrypto::SetFloatValue(IPreferencesStore& store, std::string_view strin
 }
 
 std::int32_t AESKrypto::ParseInt(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  text = DropPlusSign(Trim(text));
   std::int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return 0;
@@ -184,11 +191,11 @@ std::int32_t AESKrypto::ParseInt(std::string_view text) {
 bool AESKrypto::ParseBool(std::string_view text) { return EqualsIgnoringCase(Trim(text), "true"); }
 
 float AESKrypto::ParseFloat(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  text = DropPlusSign(Trim(text));
   float value = 0.0f;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return 0.0f;
+  // from_chars also reads "inf" and "nan", which are not decimal numbers.
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return 0.0f;
   return value;
 }
 

@@ -156,7 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"float_text", SetString("1.5"), Expect(&AESKrypto::GetFloatValue, 1.5f)},
         TypedCase{"float_exponent", SetString("1e-3"), Expect(&AESKrypto::GetFloatValue, 0.001f)},
         TypedCase{"float_comma_is_not_a_number", SetString("1,5"), Expect(&AESKrypto::GetFloatValue, 0.0f)},
-        TypedCase{"float_garbage", SetString("abc"), Expect(&AESKrypto::GetFloatValue, 0.0f)}),
+        TypedCase{"float_garbage", SetString("abc"), Expect(&AESKrypto::GetFloatValue, 0.0f)},
+        TypedCase{"int_plus_sign", SetString("+7"), Expect(&AESKrypto::GetIntValue, std::int32_t{7})},
+        TypedCase{"int_two_signs", SetString("+-7"), Expect(&AESKrypto::GetIntValue, std::int32_t{0})},
+        TypedCase{"float_two_signs", SetString("+-1.5"), Expect(&AESKrypto::GetFloatValue, 0.0f)},
+        TypedCase{"float_nan_text", SetString("nan"), Expect(&AESKrypto::GetFloatValue, 0.0f)},
+        TypedCase{"float_infinity_text", SetString("-inf"), Expect(&AESKrypto::GetFloatValue, 0.0f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AESKryptoTest, KeysAndValuesAreStoredOnlyEncrypted) {
