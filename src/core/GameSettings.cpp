@@ -87,9 +87,9 @@ void GameSettings::LoadAll() {
       StartFresh();
       return;
     }
+    LogInfo("Load All");
     Result<SaveData> record = ReadSaveData(stored.value());
     if (record.ok()) {
-      LogInfo("Load All");
       saveData = std::move(record).value();
       saveData.firstStart = false;
       // The record is kept encrypted at rest; its clear text is for debugging only.
@@ -314,10 +314,15 @@ LevelProgress& GameSettings::GetLevelProgress(const std::string& level) {
 }
 
 void GameSettings::SetLevelProgress(const LevelProgress& levelProgress, const std::string& level) {
-  LevelProgress& entry = GetLevelProgress(level);
-  if (&entry != &levelProgress) {
-    entry = levelProgress;
-    entry.name = level;
+  const bool isTheEntry = saveData.levelsProgress &&
+                          std::any_of(saveData.levelsProgress->begin(), saveData.levelsProgress->end(),
+                                      [&](const LevelProgress& e) { return &e == &levelProgress && e.name == level; });
+  if (!isTheEntry) {
+    // Copied out first: it may be another entry of the array that appending
+    // the entry for `level` moves.
+    LevelProgress copy = levelProgress;
+    copy.name = level;
+    GetLevelProgress(level) = std::move(copy);
   }
   SaveAll();
 }

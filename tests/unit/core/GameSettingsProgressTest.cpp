@@ -126,6 +126,19 @@ TEST_F(GameSettingsProgress, SetLevelProgressSavesAndWritesBackACopy) {
   EXPECT_EQ(gs->saveData.levelsProgress->size(), 1u);
 }
 
+TEST_F(GameSettingsProgress, SetLevelProgressWithAnotherLevelsEntryCopiesItBeforeTheArrayGrows) {
+  gs->GetLevelProgress("level0").lastTovrinInteraction = 2;
+  gs->GetLevelProgress("level0").triggerStates = std::vector<bool>(64, true);
+  gs->saveData.levelsProgress->shrink_to_fit();
+  gs->SetLevelProgress(gs->GetLevelProgress("level0"), "level1");
+  ASSERT_EQ(gs->saveData.levelsProgress->size(), 2u);
+  const LevelProgress& level1 = gs->GetLevelProgress("level1");
+  EXPECT_EQ(level1.name, "level1");
+  EXPECT_EQ(level1.lastTovrinInteraction, 2);
+  EXPECT_EQ(level1.triggerStates, std::vector<bool>(64, true));
+  EXPECT_EQ(gs->GetLevelProgress("level0").name, "level0") << "the source entry is left as it was";
+}
+
 struct VolumeCase {
   float volume;
   bool on;

@@ -67,6 +67,7 @@ TEST_F(GameSettingsStore, DamagedButReadableRecordIsMendedOnLoad) {
 struct UnreadableCase {
   const char* name;
   std::string (*stored)();
+  bool decrypts;  // "Load All" comes before reading the decrypted text
 };
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
@@ -79,6 +80,7 @@ TEST_P(UnreadableRecord, IsKeptUnchangedAndTheGameStartsFresh) {
   World world;
   GameSettings& gs = Create(world);
 
+  EXPECT_EQ(CountMessage("info: Load All"), GetParam().decrypts ? 1 : 0);
   EXPECT_EQ(CountContaining("error: Load All: the stored save record cannot be read"), 1);
   EXPECT_EQ(CountContaining("kept unchanged under \"savedata.unreadable.1\""), 1);
   EXPECT_EQ(CountMessage("info: Load All First start"), 1);
@@ -92,17 +94,18 @@ TEST_P(UnreadableRecord, IsKeptUnchangedAndTheGameStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnreadableRecord,
-    ::testing::Values(UnreadableCase{"NotBase64", [] { return std::string("not base64 at all!"); }},
-                      UnreadableCase{"NotWholeBlocks", [] { return std::string("QUJDRA=="); }},
+    ::testing::Values(UnreadableCase{"NotBase64", [] { return std::string("not base64 at all!"); }, false},
+                      UnreadableCase{"NotWholeBlocks", [] { return std::string("QUJDRA=="); }, false},
                       UnreadableCase{"WrongKey",
                                      [] {
                                        AESKrypto::CipherKey other;
                                        other.key.fill(7);
                                        return AESKrypto(other).Encrypt(R"({"currentLevel":3})").value();
-                                     }},
-                      UnreadableCase{"NotJson", [] { return AESKrypto().Encrypt("{\"currentLevel\":").value(); }},
+                                     },
+                                     false},
+                      UnreadableCase{"NotJson", [] { return AESKrypto().Encrypt("{\"currentLevel\":").value(); }, true},
                       UnreadableCase{"WrongKind",
-                                     [] { return AESKrypto().Encrypt(R"({"currentLevel":"two"})").value(); }}),
+                                     [] { return AESKrypto().Encrypt(R"({"currentLevel":"two"})").value(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSettingsStore, SecondUnreadableRecordTakesTheNextBackupKey) {
