@@ -188,12 +188,18 @@ bool GameSettings::IsLoadingLevel() const {
   // The flag alone could outlive a sequence stopped from outside (its
   // object deactivated); the sequence alone still runs while its last steps
   // hand over to the GUI and the player.
-  return (_loading && IsSequenceRunning(_loadSequence)) || (_unloadOperation && !_unloadOperation->IsDone());
+  return LoadRunning() || UnloadRunning();
 }
 
+bool GameSettings::LoadRunning() const { return _loading && IsSequenceRunning(_loadSequence); }
+
+bool GameSettings::UnloadRunning() const { return _unloadOperation && !_unloadOperation->IsDone(); }
+
 void GameSettings::LoadLevel(int level) {
-  if (IsLoadingLevel()) {
-    LogWarning("LoadLevel(", level, ") ignored: a level load or unload is still running");
+  // A running unload is waited for by the load; refusing it would leave the
+  // player on the loading screen.
+  if (LoadRunning()) {
+    LogWarning("LoadLevel(", level, ") ignored: a level load is still running");
     return;
   }
   if (level < 0) {
@@ -226,6 +232,7 @@ int GameSettings::LevelBuildIndex(int level) const {
 }
 
 Sequence GameSettings::IE_LoadGame(int level) {
+  while (UnloadRunning()) co_await NextFrame{};
   if (levelScene.IsLoaded()) {
     AsyncOperationPtr unload = World::Current().sceneManager().UnloadSceneAsync(levelScene);
     while (unload && !unload->IsDone()) co_await NextFrame{};

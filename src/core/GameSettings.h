@@ -26,8 +26,9 @@
 // starts as on a first start.
 //
 // Level loading: level n is the scene at build index n + 1 (index 0 is the
-// menu, which stays loaded). One load sequence at a time; a LoadLevel or
-// UnloadLevel while a load or an unload runs is ignored with a log line.
+// menu, which stays loaded). One load sequence at a time: a LoadLevel while
+// a load runs is ignored with a log line; a LoadLevel while an UnloadLevel
+// runs waits for it; an UnloadLevel while a load or unload runs is ignored.
 // Main thread only; nothing here throws.
 #include <cstdint>
 #include <functional>
@@ -203,6 +204,8 @@ class GameSettings : public Singleton<GameSettings> {
   // The build index for `level`, mended into the build list (logged);
   // -1 when the build list has no level scene at all.
   int LevelBuildIndex(int level) const;
+  bool LoadRunning() const;
+  bool UnloadRunning() const;
 
   std::unique_ptr<IPreferencesStore> _store;
   bool _writePending = false;

@@ -169,18 +169,24 @@ TEST_F(GameSettingsLevels, ALoadWhileALoadOrAnUnloadRunsIsIgnored) {
   GameSettings& gs = Start();
   gs.LoadLevel(1);
   gs.LoadLevel(2);
-  EXPECT_EQ(CountContaining("warning: LoadLevel(2) ignored: a level load or unload is still running"), 1);
+  EXPECT_EQ(CountContaining("warning: LoadLevel(2) ignored: a level load is still running"), 1);
   gs.UnloadLevel();
   EXPECT_EQ(CountContaining("warning: UnloadLevel ignored"), 1);
   RunLoad(gs);
   EXPECT_EQ(LoadedLevelScenes(), std::vector<std::string>{"level0"});
+}
 
+TEST_F(GameSettingsLevels, ALoadWhileAnUnloadRunsWaitsForItAndIsNotLost) {
+  GameSettings& gs = Start();
+  gs.LoadLevel(1);
+  RunLoad(gs);
+  events.clear();
   gs.UnloadLevel();
   gs.LoadLevel(2);
-  EXPECT_EQ(CountContaining("warning: LoadLevel(2) ignored"), 2);
-  _world.Tick(DT);
-  gs.LoadLevel(2);
+  EXPECT_EQ(CountContaining("ignored"), 0);
   RunLoad(gs);
+  EXPECT_EQ(events, (std::vector<std::string>{"unloaded level0", "ads", "held", "loaded level1, active level1",
+                                              "first level loaded", "deactivate loading", "init player"}));
   EXPECT_EQ(LoadedLevelScenes(), std::vector<std::string>{"level1"});
 }
 
