@@ -51,7 +51,7 @@ void Analytics::Reflect(Reflector<Analytics>& r) {
   r.Method("LogByName", &Analytics::LogByNameFromData);
 }
 
-void Analytics::Awake() {
+void Analytics::Start() {
   if (!Config::Global().GetBool("analytics", true)) {
     _optedOut = true;
     _logQueue.clear();

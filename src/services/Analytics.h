@@ -17,8 +17,8 @@
 // Opting out: Config "analytics" = off. Then the readiness check is never
 // started, nothing is queued or sent, and one info line says so.
 //
-// Lifecycle: the readiness check starts in Awake (the object's first
-// activation). Threads: everything on the main thread, except the service's
+// Lifecycle: the readiness check starts in Start (the component's first
+// activation, so not while it is merely created). Threads: everything on the main thread, except the service's
 // readiness answer, which may come from the service's worker thread and only
 // stores two atomic flags (and the status text before them); Update reads
 // them. The answer's state is shared with the callback, so it stays valid if
@@ -92,7 +92,7 @@ class Analytics : public Singleton<Analytics> {
   static void Reflect(Reflector<Analytics>& r);
 
  protected:
-  void Awake() override;
+  void Start() override;
   void Update() override;
 
  private:

@@ -19,8 +19,24 @@ using Names = std::vector<std::string>;
 
 class AnalyticsTest : public testing::ServicesFixture {
  protected:
-  Analytics& AddAnalytics() { return world->CreateObject("Analytics").AddComponent<Analytics>(); }
+  // The component after its first frame, so its readiness check is running.
+  Analytics& AddAnalytics() {
+    Analytics& a = world->CreateObject("Analytics").AddComponent<Analytics>();
+    Frames(1);
+    return a;
+  }
 };
+
+TEST_F(AnalyticsTest, ReadinessCheckStartsAtFirstActivationNotAtCreation) {
+  Analytics& a = world->CreateObject("Analytics").AddComponent<Analytics>();
+  a.LogMainMenu();
+  EXPECT_EQ(analytics->checks, 0);
+  Frames(2);
+  EXPECT_EQ(analytics->checks, 1);
+  analytics->Answer(true, "available");
+  Frames(1);
+  EXPECT_EQ(analytics->sent, Names{"main_menu"}) << "an event logged before the check is kept";
+}
 
 TEST_F(AnalyticsTest, EventsLoggedBeforeReadinessLeaveInOrderOnePerFrame) {
   Analytics& a = AddAnalytics();

@@ -34,7 +34,7 @@ struct LinkCase {
   const char* name;
   const char* form;
   const char* package;
-  const char* storeScheme;  // nullptr: not configured
+  const char* storeScheme;  // nullptr: none configured
   const char* want;         // empty: refused
 };
 
@@ -45,10 +45,10 @@ const LinkCase LINK_CASES[] = {
      "https://store.example.test/details?id=example.tovrin.game"},
     {"PackageIdIsEncoded", "https://store.example.test/details?id={id}", "a b&id=evil#x", nullptr,
      "https://store.example.test/details?id=a%20b%26id%3Devil%23x"},
-    {"StoreSchemeConfigured", "market://details?id={id}", "example.tovrin.game", "market",
-     "market://details?id=example.tovrin.game"},
-    {"StoreSchemeNotConfigured", "market://details?id={id}", "example.tovrin.game", nullptr, ""},
-    {"OtherStoreScheme", "market://details?id={id}", "example.tovrin.game", "shop", ""},
+    {"StoreSchemeConfigured", "tvshop://details?id={id}", "example.tovrin.game", "tvshop",
+     "tvshop://details?id=example.tovrin.game"},
+    {"StoreSchemeNotConfigured", "tvshop://details?id={id}", "example.tovrin.game", nullptr, ""},
+    {"OtherStoreScheme", "tvshop://details?id={id}", "example.tovrin.game", "shop", ""},
     {"PlainHttp", "http://store.example.test/details?id={id}", "example.tovrin.game", nullptr, ""},
     {"PlainHttpEvenWhenConfiguredAsTheScheme", "http://store.example.test/?id={id}", "example.tovrin.game", "http",
      ""},
@@ -67,7 +67,7 @@ TEST_P(RateLink, OnlyAcceptableLinksReachThePlatform) {
   const LinkCase& c = GetParam();
   Config::Global().Set("store_link_form", c.form);
   Config::Global().Set("package_id", c.package);
-  if (c.storeScheme) Config::Global().Set("store_scheme", c.storeScheme);
+  Config::Global().Set("store_scheme", c.storeScheme ? c.storeScheme : "");
   lines.clear();
 
   const bool opened = Functions::RateGame();
@@ -89,9 +89,17 @@ TEST_F(RateTest, BuildConfigurationGivesAnHttpsStoreLink) {
   EXPECT_EQ(Functions::StoreLink(), "https://store.tovrin.example/details?id=example.tovrin.game");
 }
 
+TEST_F(RateTest, BuildConfigurationNamesTheStoreScheme) {
+  ASSERT_TRUE(Config::Global().Find("store_scheme").has_value()) << "store_scheme missing from tovrin.conf";
+  const std::string scheme = *Config::Global().Find("store_scheme");
+  Config::Global().Set("store_link_form", scheme + "://details?id={id}");
+  EXPECT_EQ(Functions::StoreLink(), scheme + "://details?id=example.tovrin.game");
+}
+
 TEST_F(RateTest, PressesReportTheirPlaceAndOpenThePageEachTime) {
   Analytics& a = world->CreateObject("Analytics").AddComponent<Analytics>();
   RateUs& rate = world->CreateObject("RateButton").AddComponent<RateUs>();
+  Frames(1);
   rate.OnRateUsClicked(true);
   rate.OnRateUsClicked(true);
   rate.OnRateUsClicked(false);
@@ -106,6 +114,7 @@ TEST_F(RateTest, PressesReportTheirPlaceAndOpenThePageEachTime) {
 TEST_F(RateTest, SceneDataCallsTheHandlerWithItsPlace) {
   world->CreateObject("Analytics").AddComponent<Analytics>();
   RateUs& rate = world->CreateObject("RateButton").AddComponent<RateUs>();
+  Frames(1);
   const ComponentType* type = ComponentRegistry::Get().Find("RateUs");
   ASSERT_NE(type, nullptr);
   const auto method = type->methods.find("OnRateUsClicked");
