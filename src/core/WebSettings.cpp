@@ -56,7 +56,7 @@ bool WebSettings::ApplySettings(SaveData& data, const std::string& body, std::in
   return true;
 }
 
-void WebSettings::Awake() {
+void WebSettings::Start() {
   if (_download != 0) return;
   GameSettings* settings = GameSettings::Instance();
   if (!settings) {

@@ -5,7 +5,7 @@
 // currentAdsCounterIndex clamped into the new table) and the two hint
 // numbers (adsHintCount, adsHintTimer) — and stamps lastOnlineDataCheck.
 //
-// When the component first becomes active (Awake) it starts DownloadSettings
+// When the component first becomes active (Start) it starts DownloadSettings
 // if the last successful download is more than 86400 s old (exactly 86400 s
 // is not yet due). The request is a GET of Config "settings_server" +
 // SETTINGS_PATH on Services::Http(), run by the client's worker; the
@@ -51,7 +51,7 @@ class WebSettings : public Singleton<WebSettings> {
   static std::map<std::string, std::string> SplitDataFromRequest(const std::string& data);
 
   // One request, applied to GameSettings' record when it succeeds. Started
-  // by Awake when due; may also be started on its own.
+  // by Start when due; may also be started on its own.
   Sequence DownloadSettings();
 
   // Config "settings_server" (trailing "/" dropped) + SETTINGS_PATH; empty
@@ -70,15 +70,15 @@ class WebSettings : public Singleton<WebSettings> {
   HttpOptions requestOptions = DefaultRequestOptions();
   std::function<std::int64_t()> clock;
 
-  // The download started by Awake is still waiting for its answer.
+  // The download started by Start is still waiting for its answer.
   bool IsDownloading() const { return _download != 0 && IsSequenceRunning(_download); }
-  // Whether Awake found the download due and started it.
+  // Whether Start found the download due and started it.
   bool downloadStarted() const { return _download != 0; }
 
   static void Reflect(Reflector<WebSettings>&) {}
 
  protected:
-  void Awake() override;
+  void Start() override;
 
  private:
   std::int64_t Now() const { return clock ? clock() : UnixTimeNow(); }

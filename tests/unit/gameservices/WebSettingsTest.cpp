@@ -130,6 +130,8 @@ TEST_P(WebSettingsDue, DownloadsOnlyWhenMoreThanADayOld) {
   GameSettings& gs = AddGameSettings();
   gs.saveData.lastOnlineDataCheck = GetParam().last;
   WebSettings& web = AddWebSettings(GetParam().now);
+  EXPECT_FALSE(web.downloadStarted()) << "only once it first becomes active";
+  Frames(1);
   EXPECT_EQ(web.downloadStarted(), GetParam().due);
   Frames(2);
   EXPECT_EQ(gs.saveData.lastOnlineDataCheck, GetParam().last) << "offline: nothing changes";
@@ -150,6 +152,7 @@ TEST_F(WebSettingsTest, NoServerConfiguredChangesNothing) {
 
 TEST_F(WebSettingsTest, WithoutGameSettingsNothingIsChecked) {
   WebSettings& web = AddWebSettings(NOW);
+  Frames(1);
   EXPECT_FALSE(web.downloadStarted());
   EXPECT_EQ(CountLines(lines, "no GameSettings"), 1u);
 }
@@ -240,9 +243,11 @@ class WebSettingsServerTest : public WebSettingsTest {
     Config::Global().Set("settings_server", "http://127.0.0.1:" + std::to_string(server->port));
   }
 
-  // Runs frames until the download has finished (bounded; a frame does not
-  // wait for the network, so the test gives the worker time between frames).
+  // Runs the first frame (which starts the download) and then frames until
+  // the download has finished (bounded; a frame does not wait for the
+  // network, so the test gives the worker time between frames).
   void RunDownload(WebSettings& web) {
+    Frames(1);
     for (int i = 0; i < 4000 && web.IsDownloading(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       Frames(1);
@@ -270,6 +275,7 @@ TEST_F(WebSettingsServerTest, GoodAnswerIsAppliedOnTheMainThreadAndNotSaved) {
   const int hits = server->hits;
 
   WebSettings& web = StartDownload();
+  Frames(1);
   ASSERT_TRUE(web.downloadStarted());
   EXPECT_EQ(gs.saveData.lastOnlineDataCheck, 0) << "the answer is applied in a later frame, never at once";
   RunDownload(web);
