@@ -96,7 +96,9 @@ TEST_F(AnalyticsTest, UnavailableServiceSendsNothingAndSaysSoOnce) {
 
 TEST_F(AnalyticsTest, OptedOutInConfigurationQueuesAndSendsNothing) {
   Config::Global().Set("analytics", "off");
-  Analytics& a = AddAnalytics();
+  Analytics& a = world->CreateObject("Analytics").AddComponent<Analytics>();
+  a.LogStartGameplay();  // before its first activation reads the switch
+  Frames(1);
   a.LogMainMenu();
   a.LogRateButton(true);
   EXPECT_TRUE(a.LogByName("LogAfterStairs"));
