@@ -60,7 +60,8 @@ void GameSettings::Update() {
 }
 
 void GameSettings::OnDestroy() {
-  if (_writePending) WriteRecord();
+  // The last chance of the run, also for a write that failed earlier.
+  if (hasUnsavedChanges()) WriteRecord();
 }
 
 void GameSettings::OnApplicationPause(bool paused) {

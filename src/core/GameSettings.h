@@ -17,7 +17,8 @@
 // (hasUnsavedChanges() is true meanwhile). Outside a frame (start-up, tests)
 // and on application pause the write happens at once. A failed write is
 // logged as an error, leaves the file on disk as it was, keeps the record
-// marked unsaved and is retried by the next SaveAll or pause.
+// marked unsaved and is retried by the next SaveAll, pause or the
+// component's destruction.
 //
 // An unreadable stored record (it does not decrypt, or does not read as a
 // record) is never overwritten before it is kept: its stored text goes

@@ -192,6 +192,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FailedSave, ::testing::Values("open", "write", "
                            return n;
                          });
 
+TEST_F(GameSettingsStore, FailedSaveIsRetriedWhenTheComponentIsDestroyed) {
+  FlakyFileOps ops;
+  GameSettings::SetStoreFactory([&ops](const std::string& dir) { return std::make_unique<PreferencesStore>(dir, ops); });
+  {
+    World world;
+    GameSettings& gs = Create(world);
+    ops.failNext = "fsync";
+    gs.CompleteLevel();
+    ASSERT_TRUE(gs.hasUnsavedChanges());
+    ASSERT_EQ(StoredRecord()["currentLevel"], 0);
+  }
+  EXPECT_EQ(StoredRecord()["currentLevel"], 1) << "written when the run ends";
+}
+
 TEST_F(GameSettingsStore, FailedSaveIsRetriedWhenTheApplicationPauses) {
   UseMemoryStore();
   World world;
