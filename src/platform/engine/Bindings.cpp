@@ -52,21 +52,14 @@ bool LoadPersistentCall(const json& j, PersistentCall& call, ArgKind dynamicKind
     return c.Fail("operation '" + call.method + "' needs an \"arg\" (" + KindName(want) + ")");
   }
   PersistentCall* target = &call;
-  std::string where = c.jsonPath, object = c.objectPath;
-  auto resolve = c.resolve;
-  c.fixups.push_back([target, where, object, resolve](LoadContext& ctx) {
-    ctx.jsonPath = where;
-    ctx.objectPath = object;
-    GameObject* g = resolve(target->targetPath);
-    if (!g) return ctx.Fail("call target '" + target->targetPath + "' does not exist");
-    for (const auto& comp : g->components())
+  return c.ReadReference(j["target"], [] {}, [target](GameObject& g, LoadContext& ctx) {
+    for (const auto& comp : g.components())
       if (comp->TypeName() == target->component) {
         target->target = comp.get();
         return true;
       }
     return ctx.Fail("call target '" + target->targetPath + "' has no " + target->component);
   });
-  return true;
 }
 
 ojson DumpPersistentCall(const PersistentCall& call) {

@@ -105,25 +105,32 @@ ojson FieldTraits<Curve>::Dump(const Curve& v, DumpContext&) {
   return o;
 }
 
-bool FieldTraits<Ref<GameObject>>::Load(const json& j, Ref<GameObject>& v, LoadContext& c) {
+bool LoadContext::ReadReference(const json& j, const std::function<void()>& clear,
+                                std::function<bool(GameObject&, LoadContext&)> bind) {
   if (j.is_null()) {
-    v = nullptr;
+    clear();
     return true;
   }
-  if (!j.is_string()) return c.Fail("expected an object path or null");
+  if (!j.is_string()) return Fail("expected an object path or null");
   std::string path = j.get<std::string>();
-  Ref<GameObject>* target = &v;
-  std::string where = c.jsonPath, object = c.objectPath;
-  auto resolve = c.resolve;
-  c.fixups.push_back([target, path, where, object, resolve](LoadContext& ctx) {
+  std::string where = jsonPath, object = objectPath;
+  auto resolver = resolve;
+  fixups.push_back([bind = std::move(bind), path, where, object, resolver](LoadContext& ctx) {
     ctx.jsonPath = where;
     ctx.objectPath = object;
-    GameObject* g = resolve(path);
+    GameObject* g = resolver(path);
     if (!g) return ctx.Fail("reference to missing object '" + path + "'");
-    *target = g;
-    return true;
+    return bind(*g, ctx);
   });
   return true;
+}
+
+bool FieldTraits<Ref<GameObject>>::Load(const json& j, Ref<GameObject>& v, LoadContext& c) {
+  Ref<GameObject>* target = &v;
+  return c.ReadReference(j, [target] { *target = nullptr; }, [target](GameObject& g, LoadContext&) {
+    *target = &g;
+    return true;
+  });
 }
 
 ComponentRegistry& ComponentRegistry::Get() {

@@ -58,6 +58,11 @@ struct LoadContext {
   std::vector<std::function<bool(LoadContext&)>> fixups;
   std::string error;
 
+  // Reads an object path (or null, which calls `clear`) and resolves it once
+  // the whole file exists; `bind` gets the object and may Fail().
+  bool ReadReference(const json& j, const std::function<void()>& clear,
+                     std::function<bool(GameObject&, LoadContext&)> bind);
+
   bool Fail(const std::string& message) {
     if (error.empty())
       error = file + ": object '" + objectPath + "', " + (jsonPath.empty() ? "" : "at " + jsonPath + ": ") + message;
@@ -234,26 +239,13 @@ template <> struct FieldTraits<Ref<GameObject>> {
 
 template <typename T> struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static bool Load(const json& j, Ref<T>& v, LoadContext& c) {
-    if (j.is_null()) {
-      v = nullptr;
-      return true;
-    }
-    if (!j.is_string()) return c.Fail("expected an object path or null");
-    std::string path = j.get<std::string>();
     Ref<T>* target = &v;
-    std::string where = c.jsonPath, object = c.objectPath;
-    auto resolve = c.resolve;
-    c.fixups.push_back([target, path, where, object, resolve](LoadContext& ctx) {
-      ctx.jsonPath = where;
-      ctx.objectPath = object;
-      GameObject* g = resolve(path);
-      if (!g) return ctx.Fail("reference to missing object '" + path + "'");
-      T* comp = g->GetComponent<T>();
-      if (!comp) return ctx.Fail("object '" + path + "' has no component of the referenced type");
+    return c.ReadReference(j, [target] { *target = nullptr; }, [target](GameObject& g, LoadContext& ctx) {
+      T* comp = g.GetComponent<T>();
+      if (!comp) return ctx.Fail("object '" + g.name + "' has no component of the referenced type");
       *target = comp;
       return true;
     });
-    return true;
   }
   static ojson Dump(const Ref<T>& v, DumpContext& d) {
     T* t = v.Get();

@@ -150,17 +150,22 @@ void World::GoLive(Scene& scene) {
   for (GameObject* r : roots) MarkInWorld(*r);
   // One pass over the whole scene so execution order holds across objects.
   std::vector<GameObject*> activated;
-  struct Walk {
-    static void Run(GameObject& o, std::vector<GameObject*>& out) {
-      if (!o._activeSelf || o._destroyed) return;
-      o._activeInHierarchy = true;
-      out.push_back(&o);
-      for (Transform* c : o.transform().children()) Run(c->gameObject(), out);
-    }
-  };
-  for (GameObject* r : roots) Walk::Run(*r, activated);
+  for (GameObject* r : roots) CollectActivated(*r, activated);
+  RunAwakePass(activated);
+}
+
+void World::CollectActivated(GameObject& o, std::vector<GameObject*>& out) {
+  if (!o._activeSelf || o._destroyed || !o._inWorld) return;
+  if (!o._activeInHierarchy) {
+    o._activeInHierarchy = true;
+    out.push_back(&o);
+  }
+  for (Transform* c : o.transform().children()) CollectActivated(c->gameObject(), out);
+}
+
+void World::RunAwakePass(const std::vector<GameObject*>& objects) {
   std::vector<Component*> comps;
-  for (GameObject* o : activated)
+  for (GameObject* o : objects)
     for (size_t i = 1; i < o->_components.size(); ++i) comps.push_back(o->_components[i].get());
   std::stable_sort(comps.begin(), comps.end(),
                    [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
@@ -183,30 +188,8 @@ void World::GoLive(GameObject& root) {
 
 void World::Activate(GameObject& root) {
   std::vector<GameObject*> objs;
-  struct Walk {
-    static void Run(GameObject& o, std::vector<GameObject*>& out) {
-      if (!o._activeSelf || o._destroyed || !o._inWorld) return;
-      if (!o._activeInHierarchy) {
-        o._activeInHierarchy = true;
-        out.push_back(&o);
-      }
-      for (Transform* c : o.transform().children()) Run(c->gameObject(), out);
-    }
-  };
-  Walk::Run(root, objs);
-  std::vector<Component*> comps;
-  for (GameObject* o : objs)
-    for (size_t i = 1; i < o->_components.size(); ++i) comps.push_back(o->_components[i].get());
-  std::stable_sort(comps.begin(), comps.end(),
-                   [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
-  for (Component* c : comps) {
-    if (c->_destroyed || !c->_gameObject->_activeInHierarchy) continue;
-    if (!c->_awoken) {
-      c->_awoken = true;
-      c->Awake();
-    }
-    if (c->_enabled && !c->_live && !c->_destroyed && c->_gameObject->_activeInHierarchy) EnableComponent(*c);
-  }
+  CollectActivated(root, objs);
+  RunAwakePass(objs);
 }
 
 void World::Deactivate(GameObject& root) {

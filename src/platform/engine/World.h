@@ -131,6 +131,11 @@ class World {
   static void Adopt(Transform& child, Transform* parent, Scene* scene);
   static void MarkInWorld(GameObject& o);
   void Activate(GameObject& root);    // active-in-hierarchy false -> true
+  // Marks `o` and its active descendants active-in-hierarchy, parent first.
+  static void CollectActivated(GameObject& o, std::vector<GameObject*>& out);
+  // Awake (once) and OnEnable for every component of `objects`, sorted by
+  // execution order; ties keep the given order.
+  void RunAwakePass(const std::vector<GameObject*>& objects);
   void Deactivate(GameObject& root);  // true -> false
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
