@@ -169,14 +169,14 @@ FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
 
 // Only the camera: clearing and presenting the same window.
 void BM_EmptySceneFrame(benchmark::State& state) { g_empty = RunFrames(state, "demo/empty"); }
-BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DemoSceneFrame(benchmark::State& state) {
   const FrameCost demo = RunFrames(state, "demo/demo");
   if (g_empty.wallSeconds > 0) state.counters["ratio_vs_empty"] = demo.wallSeconds / g_empty.wallSeconds;
   if (g_empty.cpuSeconds > 0) state.counters["cpu_ratio_vs_empty"] = demo.cpuSeconds / g_empty.cpuSeconds;
 }
-BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
