@@ -1,5 +1,6 @@
 #pragma once
 // Small shared helpers of the game.
+#include <concepts>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,10 +9,17 @@
 
 namespace tv {
 
-// Anything with a colour: UI texts and images.
+// Anything with a colour behind an accessor pair.
 template <typename W>
 concept ColorHolder = requires(W w, Color c) {
   { w.color() } -> std::convertible_to<Color>;
+  w.SetColor(c);
+};
+
+// UI graphics (texts, images) keep their colour in a public `color` field.
+template <typename W>
+concept ColorFieldHolder = requires(W w, Color c) {
+  { w.color } -> std::convertible_to<Color>;
   w.SetColor(c);
 };
 
@@ -23,6 +31,11 @@ struct Functions {
   // Sets the alpha of the widget's colour, keeping red, green and blue.
   template <ColorHolder W> static void SetColorAlpha(W& widget, float a) {
     Color c = widget.color();
+    c.a = a;
+    widget.SetColor(c);
+  }
+  template <ColorFieldHolder W> static void SetColorAlpha(W& widget, float a) {
+    Color c = widget.color;
     c.a = a;
     widget.SetColor(c);
   }

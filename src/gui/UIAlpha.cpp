@@ -1,5 +1,6 @@
 #include "gui/UIAlpha.h"
 
+#include "core/Functions.h"
 #include "platform/engine/Time.h"
 
 namespace tv {
@@ -24,8 +25,8 @@ void UIAlpha::ResetToEnd() { ApplyAlpha(_lerpCurve.Evaluate(1.0f)); }
 
 void UIAlpha::ApplyAlpha(float a) {
   if (CanvasGroup* group = LiveTarget(_canvasGroup, "_canvasGroup")) group->alpha = a;
-  if (UIImage* image = LiveTarget(_image, "_image")) image->SetColor(image->color.WithAlpha(a));
-  if (Text* text = LiveTarget(_text, "_text")) text->SetColor(text->color.WithAlpha(a));
+  if (UIImage* image = LiveTarget(_image, "_image")) Functions::SetColorAlpha(*image, a);
+  if (Text* text = LiveTarget(_text, "_text")) Functions::SetColorAlpha(*text, a);
   if (MeshRenderer* renderer = LiveTarget(_meshRenderer, "_meshRenderer")) {
     if (Material* material = renderer->material(0)) {
       Color c = material->GetColor(_meshRendererColorPropertyName);

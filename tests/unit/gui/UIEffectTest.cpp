@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GuiTestUtil.h"
+#include "core/Functions.h"
 #include "gui/UIAlpha.h"
 #include "gui/UIRotate.h"
 #include "gui/UIScale.h"
@@ -419,6 +420,18 @@ TEST_F(GuiTest, AlphaSetsEveryTargetKeepingColour) {
   EXPECT_EQ(text.color, (Color{0.4f, 0.5f, 0.6f, 0.5f}));
   EXPECT_EQ(renderer.GetColor(0, "_MainColor"), (Color{0.7f, 0.8f, 0.9f, 0.5f}));
   EXPECT_EQ(shared->GetColor("_MainColor"), (Color{0.7f, 0.8f, 0.9f, 1})) << "only the renderer's own copy fades";
+}
+
+template <typename W> class WidgetAlpha : public GuiTest {};
+using WidgetTypes = ::testing::Types<Text, UIImage>;
+TYPED_TEST_SUITE(WidgetAlpha, WidgetTypes);
+
+TYPED_TEST(WidgetAlpha, SharedHelperSetsAlphaKeepingRedGreenBlue) {
+  RectTransform& rect = this->MakeRect("widget");
+  TypeParam& widget = rect.gameObject().template AddComponent<TypeParam>();
+  widget.color = {0.1f, 0.2f, 0.3f, 0.9f};
+  Functions::SetColorAlpha(widget, 0.25f);
+  EXPECT_EQ(widget.color, (Color{0.1f, 0.2f, 0.3f, 0.25f}));
 }
 
 TEST_F(GuiTest, UnsetTargetsAreLeftOut) {
