@@ -24,6 +24,6 @@ if [ "${TOVRIN_UPDATE_GOLDEN:-0}" = 1 ]; then
   cp "$out/a/final.png" "$golden" && echo "golden updated: $golden"; exit $?
 fi
 "$compare" "$out/a/final.png" "$out/b/final.png" --tolerance 0 --max-bad 0 || { echo "two runs differ"; exit 1; }
-"$compare" "$out/a/final.png" "$golden" --tolerance 12 --max-bad 0.005 --diff "$out/diff.png" \
+"$compare" "$out/a/final.png" "$golden" --tolerance 12 --max-bad 0.001 --diff "$out/diff.png" \
   || { echo "the screenshot differs from $golden (see $out/diff.png)"; exit 1; }
 echo "matches $golden; two runs identical"
