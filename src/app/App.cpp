@@ -97,6 +97,7 @@ bool App::Start(std::string& error) {
 
   std::string why;
   SceneHandle first;
+  bool tried = true;
   if (!_cl.scene.empty()) {
     if (_cl.scene.find(".json") != std::string::npos) {
       std::string name = fs::path(_cl.scene).filename().string();
@@ -104,18 +105,21 @@ bool App::Start(std::string& error) {
       first = sm.LoadSceneFileNow(_cl.scene, name, -1, &why);
     } else {
       int index = sm.BuildIndexOf(_cl.scene);
-      if (index < 0)
+      if (index < 0) {
         why = "scene '" + _cl.scene + "' is not in the build list";
-      else
+        tried = false;
+      } else
         first = sm.LoadSceneNow(index, &why);
     }
   } else if (haveBuildList) {
     first = sm.LoadSceneNow(0, &why);
   } else {
     why = "there is no build list in " + assets;
+    tried = false;
   }
   if (!first.IsLoaded()) {
-    error = "the first scene cannot be loaded: " + why;
+    // A load that was tried has already logged why (file, object, JSON path).
+    error = tried ? "the first scene cannot be loaded (see above)" : "the first scene cannot be loaded: " + why;
     return false;
   }
   return true;
@@ -184,7 +188,7 @@ int App::Run() {
   std::string error;
   if (!Start(error)) {
     LogError(error);
-    return _driver || error.rfind("script rejected", 0) == 0 ? 2 : 1;
+    return error.rfind("script rejected", 0) == 0 ? 2 : 1;
   }
   if (_cl.timings) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -197,7 +201,8 @@ int App::Run() {
   while (!_quit) {
     if (_driver) {
       _driver->Step();
-      if (_driver->finished()) break;
+      // A screenshot asked for by the last steps is taken from one more frame.
+      if (_driver->finished() && _screenshotRequests.empty()) break;
     }
     HandleWindowEvents();
     if (_quit) break;
@@ -210,6 +215,7 @@ int App::Run() {
     ++frame;
     for (const auto& path : _screenshotRequests) Screenshot(path);
     _screenshotRequests.clear();
+    if (_driver && _driver->finished()) break;
     if (_cl.frames >= 0 && frame >= _cl.frames && !_driver) {
       if (!_cl.screenshotDir.empty()) Screenshot(_cl.screenshotDir + "/final.png");
       break;
