@@ -167,9 +167,9 @@ bool ScriptDriver::Evaluate(const std::vector<std::string>& w, size_t i, std::st
       why = "no object named " + w[i + 1];
       return false;
     }
-    const std::string& spec = w[i + 2];
-    size_t dot = spec.find('.');
-    std::string comp = spec.substr(0, dot), rest = spec.substr(dot + 1);
+    const std::string& fieldRef = w[i + 2];
+    size_t dot = fieldRef.find('.');
+    std::string comp = fieldRef.substr(0, dot), rest = fieldRef.substr(dot + 1);
     std::string fieldName = rest.substr(0, rest.find('/'));
     std::string pointer = rest.find('/') == std::string::npos ? "" : rest.substr(rest.find('/'));
     const ComponentType* type = ComponentRegistry::Get().Find(comp);

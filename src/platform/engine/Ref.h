@@ -8,7 +8,6 @@
 // instead of crashing when the target is gone.
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 
 #include "platform/base/Log.h"
 #include "platform/engine/Handle.h"
@@ -47,7 +46,7 @@ class Ref {
   auto Invoke(const char* what, M method, Args&&... args) const {
     using R = decltype((std::declval<T&>().*method)(std::forward<Args>(args)...));
     if (T* t = Get()) return (t->*method)(std::forward<Args>(args)...);
-    LogWarning("call through a destroyed ", typeid(T).name(), " handle ignored: ", what);
+    LogWarning("call through a destroyed handle ignored: ", what);
     if constexpr (!std::is_void_v<R>) return R{};
   }
 

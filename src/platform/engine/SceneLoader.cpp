@@ -37,55 +37,55 @@ struct Builder {
   LoadContext& ctx;
   int prefabDepth = 0;
 
-  bool ReadTransform(const json& spec, GameObject& go) {
+  bool ReadTransform(const json& entry, GameObject& go) {
     Transform& t = go.transform();
     Vector3 v;
     Quaternion q;
     std::string base = ctx.jsonPath;
-    if (spec.contains("position")) {
+    if (entry.contains("position")) {
       ctx.jsonPath = base + "/position";
-      if (!FieldTraits<Vector3>::Load(spec["position"], v, ctx)) return false;
+      if (!FieldTraits<Vector3>::Load(entry["position"], v, ctx)) return false;
       t.SetLocalPosition(v);
     }
-    if (spec.contains("rotation")) {
+    if (entry.contains("rotation")) {
       ctx.jsonPath = base + "/rotation";
-      if (!FieldTraits<Quaternion>::Load(spec["rotation"], q, ctx)) return false;
+      if (!FieldTraits<Quaternion>::Load(entry["rotation"], q, ctx)) return false;
       t.SetLocalRotation(q);
     }
-    if (spec.contains("scale")) {
+    if (entry.contains("scale")) {
       ctx.jsonPath = base + "/scale";
-      if (!FieldTraits<Vector3>::Load(spec["scale"], v, ctx)) return false;
+      if (!FieldTraits<Vector3>::Load(entry["scale"], v, ctx)) return false;
       t.SetLocalScale(v);
     }
     ctx.jsonPath = base;
     return true;
   }
 
-  bool ReadHeader(const json& spec, GameObject& go) {
+  bool ReadHeader(const json& entry, GameObject& go) {
     std::string base = ctx.jsonPath;
     auto str = [&](const char* key, std::string& out) {
-      if (!spec.contains(key)) return true;
+      if (!entry.contains(key)) return true;
       ctx.jsonPath = base + "/" + key;
-      return FieldTraits<std::string>::Load(spec[key], out, ctx);
+      return FieldTraits<std::string>::Load(entry[key], out, ctx);
     };
     if (!str("tag", go.tag)) return false;
-    if (spec.contains("layer")) {
+    if (entry.contains("layer")) {
       ctx.jsonPath = base + "/layer";
-      if (!FieldTraits<int>::Load(spec["layer"], go.layer, ctx)) return false;
+      if (!FieldTraits<int>::Load(entry["layer"], go.layer, ctx)) return false;
     }
-    if (spec.contains("active")) {
+    if (entry.contains("active")) {
       ctx.jsonPath = base + "/active";
       bool a = true;
-      if (!FieldTraits<bool>::Load(spec["active"], a, ctx)) return false;
+      if (!FieldTraits<bool>::Load(entry["active"], a, ctx)) return false;
       go.SetActive(a);
     }
     ctx.jsonPath = base;
-    return ReadTransform(spec, go);
+    return ReadTransform(entry, go);
   }
 
-  bool ReadComponents(const json& spec, GameObject& go) {
-    if (!spec.contains("components")) return true;
-    const json& list = spec["components"];
+  bool ReadComponents(const json& entry, GameObject& go) {
+    if (!entry.contains("components")) return true;
+    const json& list = entry["components"];
     std::string base = ctx.jsonPath + "/components";
     if (!list.is_array()) {
       ctx.jsonPath = base;
@@ -121,33 +121,33 @@ struct Builder {
     return true;
   }
 
-  GameObject* BuildObject(const json& spec, Transform* parent, const std::string& parentPath) {
-    if (!spec.is_object()) {
+  GameObject* BuildObject(const json& entry, Transform* parent, const std::string& parentPath) {
+    if (!entry.is_object()) {
       ctx.Fail("an object must be a JSON object");
       return nullptr;
     }
     std::string name = "GameObject";
-    if (spec.contains("name")) {
-      if (!spec["name"].is_string()) {
+    if (entry.contains("name")) {
+      if (!entry["name"].is_string()) {
         ctx.Fail("\"name\" must be a string");
         return nullptr;
       }
-      name = spec["name"].get<std::string>();
+      name = entry["name"].get<std::string>();
     }
     std::string objectPath = parentPath.empty() ? name : parentPath + "/" + name;
     std::string savedObject = ctx.objectPath;
     ctx.objectPath = objectPath;
     GameObject* go = nullptr;
-    if (spec.contains("prefab")) {
-      go = BuildPrefabInstance(spec, parent, objectPath);
+    if (entry.contains("prefab")) {
+      go = BuildPrefabInstance(entry, parent, objectPath);
       if (!go) return nullptr;
       go->name = name == "GameObject" ? go->name : name;
     } else {
       go = &world.CreateStagedObject(name, scene, parent);
-      if (!ReadHeader(spec, *go) || !ReadComponents(spec, *go)) return nullptr;
+      if (!ReadHeader(entry, *go) || !ReadComponents(entry, *go)) return nullptr;
     }
-    if (spec.contains("children")) {
-      const json& kids = spec["children"];
+    if (entry.contains("children")) {
+      const json& kids = entry["children"];
       std::string base = ctx.jsonPath + "/children";
       if (!kids.is_array()) {
         ctx.jsonPath = base;
@@ -165,8 +165,8 @@ struct Builder {
     return go;
   }
 
-  GameObject* BuildPrefabInstance(const json& spec, Transform* parent, const std::string& objectPath) {
-    if (!spec["prefab"].is_string()) {
+  GameObject* BuildPrefabInstance(const json& entry, Transform* parent, const std::string& objectPath) {
+    if (!entry["prefab"].is_string()) {
       ctx.Fail("\"prefab\" must be a file path");
       return nullptr;
     }
@@ -174,7 +174,7 @@ struct Builder {
       ctx.Fail("prefabs nested too deeply (a prefab that includes itself?)");
       return nullptr;
     }
-    std::string prefabPath = JoinPath(ctx.assetsRoot, spec["prefab"].get<std::string>());
+    std::string prefabPath = JoinPath(ctx.assetsRoot, entry["prefab"].get<std::string>());
     json prefab;
     std::string error;
     if (!ReadJsonFile(prefabPath, prefab, error)) {
@@ -208,9 +208,9 @@ struct Builder {
       return nullptr;
     }
     // Instance header and overrides are read in the scene's own context.
-    if (!ReadHeader(spec, *root)) return nullptr;
-    if (spec.contains("overrides")) {
-      const json& ov = spec["overrides"];
+    if (!ReadHeader(entry, *root)) return nullptr;
+    if (entry.contains("overrides")) {
+      const json& ov = entry["overrides"];
       std::string base = ctx.jsonPath + "/overrides";
       if (!ov.is_object()) {
         ctx.jsonPath = base;
@@ -367,14 +367,14 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* InstantiatePrefab(const std::string& prefabPath, Transform* parent) {
   World& world = World::Current();
-  json spec = {{"prefab", prefabPath}};
+  json entry = {{"prefab", prefabPath}};
   Scene* scene = parent ? parent->gameObject().scene() : &world.ActiveOrDefaultScene();
   LoadContext ctx;
   ctx.file = prefabPath;
   ctx.assetsRoot = world.sceneManager().assetsRoot();
   ctx.resolve = [scene](const std::string& p) { return ResolveInScene(scene, p); };
   Builder b{world, scene, ctx};
-  GameObject* go = b.BuildObject(spec, parent, "");
+  GameObject* go = b.BuildObject(entry, parent, "");
   if (!go || !ctx.error.empty()) {
     LogError("InstantiatePrefab: ", ctx.error);
     if (go) {
