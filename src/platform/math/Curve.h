@@ -1,5 +1,5 @@
 #pragma once
-// Animation/easing curve of cubic Hermite keys (Unity AnimationCurve-like).
+// Animation/easing curve of cubic Hermite keys, as authored in scene data.
 //
 // Evaluate(t):
 // - keys must be sorted by time (AddKey keeps them sorted; if you fill `keys`

@@ -60,7 +60,7 @@ inline bool Approximately(float a, float b) {
   float scale = std::fmax(1.0f, std::fmax(std::fabs(a), std::fabs(b)));
   return std::fabs(a - b) <= EPSILON * scale;
 }
-// 1 for v >= 0 (including +0 and -0), -1 for v < 0 (Unity convention: never 0).
+// 1 for v >= 0 (including +0 and -0), -1 for v < 0 (never 0, so a sign can always be multiplied in).
 constexpr float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 inline bool IsFinite(float v) { return std::isfinite(v); }
 
