@@ -4,7 +4,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/math/Quaternion.h"
 
 namespace tv {

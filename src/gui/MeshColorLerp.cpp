@@ -2,7 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/engine/Time.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 namespace tv {
 

@@ -1,7 +1,7 @@
 #include "gui/UIScale.h"
 
 #include "platform/engine/Time.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 namespace tv {
 

@@ -3,7 +3,7 @@
 // operators). Default is opaque black. == is exact.
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 namespace tv {
 

@@ -20,7 +20,7 @@
 //   -q (the same rotation) compare equal. Compare components yourself for exact.
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/math/Vector.h"
 
 namespace tv {

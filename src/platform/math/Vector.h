@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 namespace tv {
 

@@ -5,7 +5,7 @@
 
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/EventSystem.h"

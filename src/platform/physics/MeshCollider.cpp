@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/Log.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tv {

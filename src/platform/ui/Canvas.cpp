@@ -4,7 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 namespace tv {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/CanvasGroup.h"
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 namespace tv {
 

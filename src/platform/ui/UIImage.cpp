@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 #include "platform/ui/UIResources.h"
 
 namespace tv {

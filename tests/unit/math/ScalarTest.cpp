@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Scalar.h"
 
 using namespace tv;
 
-TEST(Mathf, SmoothStepTable) {
+TEST(Scalar, SmoothStepTable) {
   // Hand computed: 3t^2 - 2t^3 of the clamped t, then from + (to - from) * h.
   struct Case { float from, to, t, expected; };
   const Case cases[] = {
@@ -21,7 +21,7 @@ TEST(Mathf, SmoothStepTable) {
     EXPECT_FLOAT_EQ(SmoothStep(c.from, c.to, c.t), c.expected) << c.from << ".." << c.to << " t=" << c.t;
 }
 
-TEST(Mathf, RoundHalfEvenTable) {
+TEST(Scalar, RoundHalfEvenTable) {
   struct Case { float v, expected; };
   const Case cases[] = {
       {0.5f, 0.0f},   {1.5f, 2.0f},   {2.5f, 2.0f},   {3.5f, 4.0f},    {-0.5f, 0.0f},
@@ -33,7 +33,7 @@ TEST(Mathf, RoundHalfEvenTable) {
   EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<float>::quiet_NaN())));
 }
 
-TEST(Mathf, RoundToIntTable) {
+TEST(Scalar, RoundToIntTable) {
   struct Case { float v; int expected; };
   const Case cases[] = {
       {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2}, {7.49f, 7}, {-7.51f, -8},
@@ -43,7 +43,7 @@ TEST(Mathf, RoundToIntTable) {
   EXPECT_EQ(RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
-TEST(Mathf, ClampLerpInverseLerp) {
+TEST(Scalar, ClampLerpInverseLerp) {
   EXPECT_EQ(Clamp(5.0f, 0.0f, 3.0f), 3.0f);
   EXPECT_EQ(Clamp(-1.0f, 0.0f, 3.0f), 0.0f);
   EXPECT_EQ(Clamp(7, 0, 3), 3);
@@ -59,7 +59,7 @@ TEST(Mathf, ClampLerpInverseLerp) {
   EXPECT_EQ(InverseLerp(2.0f, 2.0f, 3.0f), 0.0f);
 }
 
-TEST(Mathf, MoveTowardsRepeatPingPong) {
+TEST(Scalar, MoveTowardsRepeatPingPong) {
   EXPECT_EQ(MoveTowards(0.0f, 10.0f, 3.0f), 3.0f);
   EXPECT_EQ(MoveTowards(0.0f, -10.0f, 3.0f), -3.0f);
   EXPECT_EQ(MoveTowards(9.0f, 10.0f, 3.0f), 10.0f);
@@ -74,7 +74,7 @@ TEST(Mathf, MoveTowardsRepeatPingPong) {
   EXPECT_FLOAT_EQ(PingPong(-0.5f, 2.0f), 0.5f);
 }
 
-TEST(Mathf, Angles) {
+TEST(Scalar, Angles) {
   EXPECT_FLOAT_EQ(DeltaAngle(10.0f, 350.0f), -20.0f);
   EXPECT_FLOAT_EQ(DeltaAngle(350.0f, 10.0f), 20.0f);
   EXPECT_FLOAT_EQ(DeltaAngle(0.0f, 180.0f), 180.0f);
@@ -85,7 +85,7 @@ TEST(Mathf, Angles) {
   EXPECT_FLOAT_EQ(LerpAngle(10.0f, 350.0f, 2.0f), -10.0f);
 }
 
-TEST(Mathf, ApproximatelySignIsFinite) {
+TEST(Scalar, ApproximatelySignIsFinite) {
   EXPECT_TRUE(Approximately(1.0f, 1.0f + 1e-6f));
   EXPECT_FALSE(Approximately(1.0f, 1.001f));
   EXPECT_TRUE(Approximately(1e6f, 1e6f + 1.0f));  // relative for large values
