@@ -14,14 +14,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+
+#include "platform/backend/sdl2_gles3/Display.h"
 #include <new>
 #include <string>
 
 #include "app/Registration.h"
-#include "platform/backend/null/NullRenderDevice.h"
-#include "platform/backend/null/NullWindow.h"
-#include "platform/backend/sdl2_gles3/GlesRenderDevice.h"
-#include "platform/backend/sdl2_gles3/SdlWindow.h"
 #include "platform/base/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -48,27 +46,9 @@ namespace {
 thread_local bool g_counting = false;
 thread_local std::size_t g_allocations = 0;
 
-struct Device {
-  std::unique_ptr<tv::Window> window;
-  std::unique_ptr<tv::RenderDevice> device;
-  bool gl = false;
-};
-
-Device& SharedDevice() {
-  static Device s = [] {
-    Device r;
-    if (auto w = tv::SdlWindow::Create(tv::WindowConfig{})) {
-      if (auto d = tv::GlesRenderDevice::Create(*w)) {
-        r.device = std::move(d);
-        r.window = std::move(w);
-        r.gl = true;
-        return r;
-      }
-    }
-    r.window = std::make_unique<tv::NullWindow>(1280, 720);
-    r.device = std::make_unique<tv::NullRenderDevice>(1280, 720);
-    return r;
-  }();
+// One window and device for every benchmark of the run.
+tv::Display& SharedDevice() {
+  static tv::Display s = tv::OpenDisplay(tv::WindowConfig{}, false);
   return s;
 }
 
@@ -116,7 +96,7 @@ double ThreadCpuSeconds() {
 }
 
 FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
-  Device& d = SharedDevice();
+  tv::Display& d = SharedDevice();
   Game game(*d.device);
   if (!game.Load(TOVRIN_SOURCE_DIR "/tests/fixtures/scenes/" + scene + ".scene.json", "bench")) {
     state.SkipWithError("the scene cannot be loaded");

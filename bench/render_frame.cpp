@@ -8,37 +8,17 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/backend/null/NullRenderDevice.h"
-#include "platform/backend/null/NullWindow.h"
-#include "platform/backend/sdl2_gles3/GlesRenderDevice.h"
-#include "platform/backend/sdl2_gles3/SdlWindow.h"
+#include "platform/backend/sdl2_gles3/Display.h"
+
 #include "platform/render/Font.h"
 #include "platform/render/MeshGen.h"
 #include "platform/render/TextLayout.h"
 
 namespace {
 
-struct Setup {
-  std::unique_ptr<tv::Window> window;
-  std::unique_ptr<tv::RenderDevice> device;
-  bool gl = false;
-};
-
-Setup& Shared() {
-  static Setup s = [] {
-    Setup r;
-    if (auto w = tv::SdlWindow::Create(tv::WindowConfig{})) {
-      if (auto d = tv::GlesRenderDevice::Create(*w)) {
-        r.device = std::move(d);
-        r.window = std::move(w);
-        r.gl = true;
-        return r;
-      }
-    }
-    r.window = std::make_unique<tv::NullWindow>();
-    r.device = std::make_unique<tv::NullRenderDevice>();
-    return r;
-  }();
+// One window and device for every benchmark of the run.
+tv::Display& Shared() {
+  static tv::Display s = tv::OpenDisplay(tv::WindowConfig{}, false);
   return s;
 }
 
@@ -90,7 +70,7 @@ class Scene {
 double g_emptySeconds = 0;
 
 double TimeFrames(benchmark::State& state, bool content) {
-  Setup& s = Shared();
+  tv::Display& s = Shared();
   static Scene scene(*s.device);
   double total = 0;
   std::int64_t frames = 0;

@@ -4,10 +4,7 @@
 #include <filesystem>
 
 #include "app/Registration.h"
-#include "platform/backend/null/NullRenderDevice.h"
-#include "platform/backend/null/NullWindow.h"
-#include "platform/backend/sdl2_gles3/GlesRenderDevice.h"
-#include "platform/backend/sdl2_gles3/SdlWindow.h"
+#include "platform/backend/sdl2_gles3/Display.h"
 #include "platform/base/Config.h"
 #include "platform/base/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -57,26 +54,16 @@ bool App::Start(std::string& error) {
   _world = std::make_unique<World>();
   RegisterAllComponents();
 
-  if (!_cl.headless) {
-    WindowConfig wc;
-    wc.width = _cl.width;
-    wc.height = _cl.height;
-    auto sdl = SdlWindow::Create(wc);
-    if (sdl) {
-      auto device = GlesRenderDevice::Create(*sdl);
-      if (device) {
-        _device = std::move(device);
-        _window = std::move(sdl);
-      }
-    }
-    if (!_window) LogWarning("no window or GL context could be opened; running headless");
-  }
-  if (!_window) {
+  WindowConfig wc;
+  wc.width = _cl.width;
+  wc.height = _cl.height;
+  Display display = OpenDisplay(wc, _cl.headless);
+  _window = std::move(display.window);
+  _device = std::move(display.device);
+  if (!display.gl) {
     _cl.headless = true;
     _cl.fixedStep = true;
     Application::isHeadless = true;
-    _window = std::make_unique<NullWindow>(_cl.width, _cl.height);
-    _device = std::make_unique<NullRenderDevice>(_cl.width, _cl.height);
   }
   _teardown = InstallEngineSystems(*this);
 

@@ -246,20 +246,11 @@ Sequence GameGUI::IE_GoToMenu() {
 
 void GameGUI::OnPausePanelClosed() { _camera.ApplyPendingGiveBack(); }
 
-void GameGUI::Fade(float delay, bool forward) {
-  UIAlpha* overlay = fade.Get();
-  if (!overlay) return;
-  overlay->gameObject().SetActive(true);
-  if (forward) {
-    overlay->Play(delay, true, nullptr, nullptr, false);
-  } else {
-    Ref<GameObject> object = &overlay->gameObject();
-    overlay->Play(delay, false, nullptr, [object] { SetObjectActive(object, false); }, false);
-  }
-}
+void GameGUI::Fade(float delay, bool forward) { PlayOverlay(fade.Get(), delay, forward); }
 
-void GameGUI::FadeHint(float delay, bool forward) {
-  UIAlpha* overlay = fadeHints.Get();
+void GameGUI::FadeHint(float delay, bool forward) { PlayOverlay(fadeHints.Get(), delay, forward); }
+
+void GameGUI::PlayOverlay(UIAlpha* overlay, float delay, bool forward) {
   if (!overlay) return;
   overlay->gameObject().SetActive(true);
   if (forward) {

@@ -216,6 +216,8 @@ class GameGUI : public Singleton<GameGUI> {
   void Update() override;
 
  private:
+  // Shows a full-screen overlay and plays it; played backward it hides itself at its end.
+  static void PlayOverlay(UIAlpha* overlay, float delay, bool forward);
   Sequence IE_StartUp();
   Sequence IE_AutoStartGame();
   Sequence IE_Load(int level);
