@@ -73,9 +73,9 @@ struct Game {
     render.reset();
   }
   bool Load(const std::string& file, const std::string& name) {
-    std::string why;
-    if (world.sceneManager().LoadSceneFileNow(file, name, -1, &why).IsLoaded()) return true;
-    tv::LogError("demo_frame: ", why);
+    const tv::Result<tv::SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(file, name, -1);
+    if (loaded && loaded.value().IsLoaded()) return true;
+    tv::LogError("demo_frame: ", loaded ? std::string("not loaded") : loaded.error());
     return false;
   }
 };

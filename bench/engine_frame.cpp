@@ -79,7 +79,7 @@ void BM_LoadSceneOf1000Objects(benchmark::State& state) {
   std::string path = WriteBigScene(1000);
   for (auto _ : state) {
     World world;
-    SceneHandle s = world.sceneManager().LoadSceneFileNow(path, "big", -1);
+    Result<SceneHandle> s = world.sceneManager().LoadSceneFileNow(path, "big", -1);
     benchmark::DoNotOptimize(s);
     state.PauseTiming();
     {

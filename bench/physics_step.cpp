@@ -117,8 +117,8 @@ struct Room {
   Room() {
     RegisterGraphicsComponents();
     RegisterPhysicsComponents();
-    world.sceneManager().LoadSceneFileNow(std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/physics/room.scene.json",
-                                          "room", -1);
+    (void)world.sceneManager().LoadSceneFileNow(
+        std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/physics/room.scene.json", "room", -1);
     player = world.FindFirst<FirstPersonController>();
   }
   Vector2 NextInput() {

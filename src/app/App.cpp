@@ -70,41 +70,40 @@ bool App::Start(std::string& error) {
   SceneManager& sm = _world->sceneManager();
   std::string assets = _cl.assetsDir.empty() ? DefaultAssetsDir() : _cl.assetsDir;
   sm.SetAssetsRoot(assets);
-  bool haveBuildList = sm.LoadBuildList(assets + "/build_list.json");
+  const bool haveBuildList = sm.LoadBuildList(assets + "/build_list.json").ok();
 
   if (!_cl.script.empty()) {
     _driver = std::make_unique<ScriptDriver>(*_world);
     RegisterScriptCommands(*this, *_driver);
-    std::string why;
-    if (!_driver->LoadFile(_cl.script, why)) {
-      error = "script rejected: " + why;
+    if (Status loaded = _driver->LoadFile(_cl.script); !loaded) {
+      error = "script rejected: " + loaded.error();
       return false;
     }
   }
 
   std::string why;
-  SceneHandle first;
+  Result<SceneHandle> first = SceneHandle{};
   bool tried = true;
   if (!_cl.scene.empty()) {
     if (_cl.scene.find(".json") != std::string::npos) {
       std::string name = fs::path(_cl.scene).filename().string();
       name = name.substr(0, name.find('.'));
-      first = sm.LoadSceneFileNow(_cl.scene, name, -1, &why);
+      first = sm.LoadSceneFileNow(_cl.scene, name, -1);
     } else {
       int index = sm.BuildIndexOf(_cl.scene);
       if (index < 0) {
         why = "scene '" + _cl.scene + "' is not in the build list";
         tried = false;
       } else
-        first = sm.LoadSceneNow(index, &why);
+        first = sm.LoadSceneNow(index);
     }
   } else if (haveBuildList) {
-    first = sm.LoadSceneNow(0, &why);
+    first = sm.LoadSceneNow(0);
   } else {
     why = "there is no build list in " + assets;
     tried = false;
   }
-  if (!first.IsLoaded()) {
+  if (!first || !first.value().IsLoaded()) {
     // A load that was tried has already logged why (file, object, JSON path).
     error = tried ? "the first scene cannot be loaded (see above)" : "the first scene cannot be loaded: " + why;
     return false;

@@ -84,13 +84,10 @@ bool ReadPoint(const std::vector<std::string>& w, size_t& i, PointArg& p) {
   return false;
 }
 
-StepFn BuildTap(const ScriptLine& line, std::string& error) {
+Result<StepFn> BuildTap(const ScriptLine& line) {
   size_t i = 1;
   PointArg p;
-  if (!ReadPoint(line.words, i, p) || i != line.words.size()) {
-    error = "tap NAME | tap X Y";
-    return nullptr;
-  }
+  if (!ReadPoint(line.words, i, p) || i != line.words.size()) return Failure{"tap NAME | tap X Y"};
   auto pressed = std::make_shared<Vector2>();
   auto stage = std::make_shared<int>(0);
   return [line, p, pressed, stage](ScriptDriver& d) {
@@ -109,16 +106,13 @@ StepFn BuildTap(const ScriptLine& line, std::string& error) {
   };
 }
 
-StepFn BuildDrag(const ScriptLine& line, std::string& error) {
+Result<StepFn> BuildDrag(const ScriptLine& line) {
   size_t i = 1;
   PointArg a, b;
   float seconds = 0.3f;
   bool ok = ReadPoint(line.words, i, a) && ReadPoint(line.words, i, b);
   if (ok && i < line.words.size()) ok = ParseFloat(line.words[i++], seconds) && seconds >= 0;
-  if (!ok || i != line.words.size()) {
-    error = "drag NAME NAME [SECONDS] | drag X1 Y1 X2 Y2 [SECONDS]";
-    return nullptr;
-  }
+  if (!ok || i != line.words.size()) return Failure{"drag NAME NAME [SECONDS] | drag X1 Y1 X2 Y2 [SECONDS]"};
   struct State {
     int stage = 0;
     Vector2 from, to;
@@ -149,14 +143,12 @@ StepFn BuildDrag(const ScriptLine& line, std::string& error) {
   };
 }
 
-StepFn BuildTouch(const ScriptLine& line, std::string& error) {
+Result<StepFn> BuildTouch(const ScriptLine& line) {
   const auto& w = line.words;
   float finger, x, y;
   if (w.size() != 5 || (w[1] != "down" && w[1] != "move" && w[1] != "up") || !ParseFloat(w[2], finger) ||
-      finger < 0 || finger != std::floor(finger) || !ParseFloat(w[3], x) || !ParseFloat(w[4], y)) {
-    error = "touch down|move|up FINGER X Y";
-    return nullptr;
-  }
+      finger < 0 || finger != std::floor(finger) || !ParseFloat(w[3], x) || !ParseFloat(w[4], y))
+    return Failure{"touch down|move|up FINGER X Y"};
   TouchPhase phase = w[1] == "down" ? TouchPhase::Began : w[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
   auto id = static_cast<std::int64_t>(finger);
   return [phase, id, x, y](ScriptDriver&) {
@@ -172,11 +164,9 @@ void RegisterInputCommands(App& app, ScriptDriver& driver) {
   driver.RegisterCommand("drag", BuildDrag);
   driver.RegisterCommand("touch", BuildTouch);
   App* a = &app;
-  driver.RegisterCommand("screenshot", [a](const ScriptLine& line, std::string& error) -> StepFn {
-    if (line.words.size() != 2 || line.words[1].find('/') != std::string::npos || line.words[1].empty()) {
-      error = "screenshot NAME (a file name without folders)";
-      return nullptr;
-    }
+  driver.RegisterCommand("screenshot", [a](const ScriptLine& line) -> Result<StepFn> {
+    if (line.words.size() != 2 || line.words[1].find('/') != std::string::npos || line.words[1].empty())
+      return Failure{"screenshot NAME (a file name without folders)"};
     std::string name = line.words[1];
     return [a, name](ScriptDriver&) {
       a->RequestScreenshot(name);

@@ -99,32 +99,22 @@ namespace {
 // `call OBJECT Component.Method [ARG]`: invokes a reflected operation, with
 // its argument read in the kind the operation takes (true/false, an integer,
 // a number, a word, an object name).
-StepFn BuildCallStep(const ScriptLine& line, std::string& error) {
+Result<StepFn> BuildCallStep(const ScriptLine& line) {
   const auto& w = line.words;
   const std::size_t dot = w.size() >= 3 ? w[2].find('.') : std::string::npos;
-  if ((w.size() != 3 && w.size() != 4) || dot == std::string::npos) {
-    error = "call OBJECT Component.Method [ARG]";
-    return nullptr;
-  }
+  if ((w.size() != 3 && w.size() != 4) || dot == std::string::npos)
+    return Failure{"call OBJECT Component.Method [ARG]"};
   const std::string object = w[1], component = w[2].substr(0, dot), method = w[2].substr(dot + 1);
   const ComponentType* type = ComponentRegistry::Get().Find(component);
-  if (!type) {
-    error = "unknown component type '" + component + "'";
-    return nullptr;
-  }
+  if (!type) return Failure{"unknown component type '" + component + "'"};
   auto found = type->methods.find(method);
-  if (found == type->methods.end()) {
-    error = "component '" + component + "' has no operation '" + method + "'";
-    return nullptr;
-  }
+  if (found == type->methods.end()) return Failure{"component '" + component + "' has no operation '" + method + "'"};
   const MethodInfo info = found->second;
   BoundArg arg;
   arg.kind = info.arg;
   const bool hasArg = w.size() == 4;
-  if (hasArg != (info.arg != ArgKind::None)) {
-    error = "operation '" + method + (hasArg ? "' takes no argument" : "' needs an argument");
-    return nullptr;
-  }
+  if (hasArg != (info.arg != ArgKind::None))
+    return Failure{"operation '" + method + (hasArg ? "' takes no argument" : "' needs an argument")};
   if (hasArg && info.arg != ArgKind::Object) {
     const ojson value = ParseScriptValue(w[3]);
     bool fits = true;
@@ -146,10 +136,7 @@ StepFn BuildCallStep(const ScriptLine& line, std::string& error) {
         arg.s = w[3];
         break;
     }
-    if (!fits) {
-      error = "the argument '" + w[3] + "' does not fit operation '" + method + "'";
-      return nullptr;
-    }
+    if (!fits) return Failure{"the argument '" + w[3] + "' does not fit operation '" + method + "'"};
   }
   const std::string objectArg = hasArg && info.arg == ArgKind::Object ? w[3] : std::string();
   return [line, object, component, method, info, arg, objectArg](ScriptDriver& d) {
@@ -180,7 +167,7 @@ StepFn BuildCallStep(const ScriptLine& line, std::string& error) {
 // [fade]`, `camera fps`, `camera shake INTENSITY DECREASE constant|add`:
 // the GUI's camera moves; `camera idle` fails while one of the moves it
 // started still runs.
-StepFn BuildCameraStep(const ScriptLine& line, std::string& error) {
+Result<StepFn> BuildCameraStep(const ScriptLine& line) {
   const auto& w = line.words;
   const std::string usage =
       "camera look NAME HOLD TRANSITION [DELAY] | camera peek NAME HOLD [DELAY] [fade] | camera fps | "
@@ -208,10 +195,7 @@ StepFn BuildCameraStep(const ScriptLine& line, std::string& error) {
     ok = w.size() == 5 && numbersFrom(2, 4) && (w[4] == "constant" || w[4] == "add");
     flag = ok && w[4] == "constant";
   }
-  if (!ok) {
-    error = usage;
-    return nullptr;
-  }
+  if (!ok) return Failure{usage};
   const std::string target = what == "look" || what == "peek" ? w[2] : std::string();
   return [line, what, target, numbers, flag](ScriptDriver& d) {
     GameGUI* gui = GameGUI::Instance();
@@ -249,9 +233,10 @@ void RegisterScriptCommands(App& app, ScriptDriver& driver) {
   driver.RegisterCommand("camera", BuildCameraStep);
   // move, look, teleport, key: the player's controls.
   for (const std::string& name : ControlStepNames())
-    driver.RegisterCommand(name, [](const ScriptLine& line, std::string& error) -> StepFn {
-      ControlStepFn step = BuildControlStep(line.words, error);
-      if (!step) return nullptr;
+    driver.RegisterCommand(name, [](const ScriptLine& line) -> Result<StepFn> {
+      Result<ControlStepFn> built = BuildControlStep(line.words);
+      if (!built) return Failure{built.error()};
+      ControlStepFn step = std::move(built).value();
       return [line, step](ScriptDriver& d) {
         std::string failure;
         ControlStepStatus status = step(failure);

@@ -107,21 +107,17 @@ GameObject* ScriptDriver::FindNamed(const std::string& name) const {
   return _world.FindObject(name, true);
 }
 
-bool ScriptDriver::CheckExpression(const std::vector<std::string>& w, size_t i, std::string& error) {
-  if (i >= w.size()) {
-    error = "missing expression";
-    return false;
-  }
+Status ScriptDriver::CheckExpression(const std::vector<std::string>& w, size_t i) {
+  if (i >= w.size()) return Failure{"missing expression"};
   const std::string& kind = w[i];
   size_t n = w.size() - i;
-  if (kind == "save" && n == 4 && IsOp(w[i + 2])) return true;
-  if (kind == "active" && n == 3 && (w[i + 2] == "true" || w[i + 2] == "false")) return true;
-  if (kind == "field" && n == 5 && IsOp(w[i + 3]) && w[i + 2].find('.') != std::string::npos) return true;
-  if (kind == "scene" && n == 3 && (w[i + 2] == "loaded" || w[i + 2] == "unloaded")) return true;
-  if (kind == "log" && n == 2) return true;
-  error = "cannot read the expression (save PTR OP VALUE | active NAME true|false | field NAME C.f OP VALUE | "
-          "scene NAME loaded|unloaded | log \"text\")";
-  return false;
+  if (kind == "save" && n == 4 && IsOp(w[i + 2])) return {};
+  if (kind == "active" && n == 3 && (w[i + 2] == "true" || w[i + 2] == "false")) return {};
+  if (kind == "field" && n == 5 && IsOp(w[i + 3]) && w[i + 2].find('.') != std::string::npos) return {};
+  if (kind == "scene" && n == 3 && (w[i + 2] == "loaded" || w[i + 2] == "unloaded")) return {};
+  if (kind == "log" && n == 2) return {};
+  return Failure{"cannot read the expression (save PTR OP VALUE | active NAME true|false | field NAME C.f OP VALUE | "
+                 "scene NAME loaded|unloaded | log \"text\")"};
 }
 
 bool ScriptDriver::Evaluate(const std::vector<std::string>& w, size_t i, std::string& why) const {
@@ -220,15 +216,12 @@ static bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-StepFn ScriptDriver::Build(const ScriptLine& line, std::string& error) {
+Result<StepFn> ScriptDriver::Build(const ScriptLine& line) {
   const auto& w = line.words;
   const std::string& cmd = w[0];
   if (cmd == "wait") {
     double s;
-    if (w.size() != 2 || !ParseNumber(w[1], s) || s < 0) {
-      error = "wait SECONDS";
-      return nullptr;
-    }
+    if (w.size() != 2 || !ParseNumber(w[1], s) || s < 0) return Failure{"wait SECONDS"};
     auto until = std::make_shared<double>(-1);
     return [s, until](ScriptDriver&) {
       if (*until < 0) *until = Time::time + s;
@@ -237,15 +230,12 @@ StepFn ScriptDriver::Build(const ScriptLine& line, std::string& error) {
   }
   if (cmd == "frames") {
     double n;
-    if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0 || n != std::floor(n)) {
-      error = "frames N";
-      return nullptr;
-    }
+    if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0 || n != std::floor(n)) return Failure{"frames N"};
     auto left = std::make_shared<long>(static_cast<long>(n));
     return [left](ScriptDriver&) { return (*left)-- <= 0 ? StepStatus::Done : StepStatus::Running; };
   }
   if (cmd == "expect") {
-    if (!CheckExpression(w, 1, error)) return nullptr;
+    if (Status checked = CheckExpression(w, 1); !checked) return Failure{checked.error()};
     return [line](ScriptDriver& d) {
       std::string why;
       if (!d.Evaluate(line.words, 1, why)) d.Fail(line, "expectation failed: " + why);
@@ -256,15 +246,14 @@ StepFn ScriptDriver::Build(const ScriptLine& line, std::string& error) {
     // The timeout is an optional last number after a complete expression.
     std::vector<std::string> expr = w;
     double timeout = 10;
-    std::string probe;
-    if (!CheckExpression(expr, 1, probe)) {
+    if (!CheckExpression(expr, 1)) {
       double t;
       if (expr.size() > 2 && ParseNumber(expr.back(), t) && t >= 0) {
         timeout = t;
         expr.pop_back();
       }
     }
-    if (!CheckExpression(expr, 1, error)) return nullptr;
+    if (Status checked = CheckExpression(expr, 1); !checked) return Failure{checked.error()};
     auto deadline = std::make_shared<double>(-1);
     ScriptLine l = line;
     l.words = expr;
@@ -280,10 +269,7 @@ StepFn ScriptDriver::Build(const ScriptLine& line, std::string& error) {
     };
   }
   if (cmd == "pause" || cmd == "resume") {
-    if (w.size() != 1) {
-      error = cmd + " takes no arguments";
-      return nullptr;
-    }
+    if (w.size() != 1) return Failure{cmd + " takes no arguments"};
     bool paused = cmd == "pause";
     return [paused](ScriptDriver& d) {
       d.world().SetApplicationPaused(paused);
@@ -291,10 +277,8 @@ StepFn ScriptDriver::Build(const ScriptLine& line, std::string& error) {
     };
   }
   if (cmd == "dump") {
-    if (w.size() != 3 || (w[1] != "save" && w[1] != "scene" && w[1] != "log")) {
-      error = "dump save|scene|log FILE";
-      return nullptr;
-    }
+    if (w.size() != 3 || (w[1] != "save" && w[1] != "scene" && w[1] != "log"))
+      return Failure{"dump save|scene|log FILE"};
     return [line](ScriptDriver& d) {
       const auto& w = line.words;
       std::string text;
@@ -321,14 +305,11 @@ StepFn ScriptDriver::Build(const ScriptLine& line, std::string& error) {
     };
   }
   auto it = _commands.find(cmd);
-  if (it == _commands.end()) {
-    error = "unknown command '" + cmd + "'";
-    return nullptr;
-  }
-  return it->second(line, error);
+  if (it == _commands.end()) return Failure{"unknown command '" + cmd + "'"};
+  return it->second(line);
 }
 
-bool ScriptDriver::LoadText(const std::string& text, const std::string& origin, std::string& error) {
+Status ScriptDriver::LoadText(const std::string& text, const std::string& origin) {
   std::istringstream in(text);
   std::string raw;
   int number = 0;
@@ -337,29 +318,22 @@ bool ScriptDriver::LoadText(const std::string& text, const std::string& origin, 
     ++number;
     ScriptLine line{number, raw, SplitWords(raw)};
     if (line.words.empty()) continue;
-    std::string why;
-    StepFn fn = Build(line, why);
-    if (!fn) {
-      error = origin + ":" + std::to_string(number) + ": " + why;
-      return false;
-    }
-    steps.push_back({line, std::move(fn)});
+    Result<StepFn> fn = Build(line);
+    if (!fn) return Failure{origin + ":" + std::to_string(number) + ": " + fn.error()};
+    steps.push_back({line, std::move(fn).value()});
   }
   _steps = std::move(steps);
   _current = 0;
   _finished = false;
-  return true;
+  return {};
 }
 
-bool ScriptDriver::LoadFile(const std::string& path, std::string& error) {
+Status ScriptDriver::LoadFile(const std::string& path) {
   std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
+  if (!in) return Failure{path + ": cannot be read"};
   std::stringstream ss;
   ss << in.rdbuf();
-  return LoadText(ss.str(), path, error);
+  return LoadText(ss.str(), path);
 }
 
 void ScriptDriver::Step() {

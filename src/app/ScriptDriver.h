@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
 
@@ -40,8 +41,8 @@ class ScriptDriver;
 // A step's behaviour: called once per frame until it returns Done. It may
 // report a failure with driver.Fail(line, message) and still return Done.
 using StepFn = std::function<StepStatus(ScriptDriver&)>;
-// Builds a step from its line, or returns nullptr after filling `error`.
-using CommandFactory = std::function<StepFn(const ScriptLine& line, std::string& error)>;
+// Builds a step from its line, or fails with the expected form.
+using CommandFactory = std::function<Result<StepFn>(const ScriptLine& line)>;
 
 class ScriptDriver {
  public:
@@ -51,8 +52,9 @@ class ScriptDriver {
   // The live save record for `expect save ...` / `dump save`.
   void SetSaveSource(std::function<std::optional<ojson>()> source) { _saveSource = std::move(source); }
 
-  bool LoadFile(const std::string& path, std::string& error);
-  bool LoadText(const std::string& text, const std::string& origin, std::string& error);
+  // A failure names the origin and the line; nothing of a bad script is kept.
+  Status LoadFile(const std::string& path);
+  Status LoadText(const std::string& text, const std::string& origin);
 
   // Runs steps for this frame; call once per frame before the world ticks.
   void Step();
@@ -68,12 +70,12 @@ class ScriptDriver {
   // Evaluates an expectation; fills `why` when it does not hold.
   bool Evaluate(const std::vector<std::string>& words, size_t first, std::string& why) const;
   // Checks an expectation's syntax without evaluating it.
-  static bool CheckExpression(const std::vector<std::string>& words, size_t first, std::string& error);
+  static Status CheckExpression(const std::vector<std::string>& words, size_t first);
 
   static std::vector<std::string> SplitWords(const std::string& text);
 
  private:
-  StepFn Build(const ScriptLine& line, std::string& error);
+  Result<StepFn> Build(const ScriptLine& line);
   std::optional<ojson> Value(const std::vector<std::string>& words, size_t first, size_t& next,
                              std::string& why) const;
 

@@ -70,20 +70,20 @@ int main(int argc, char** argv) {
                  "usage: image-compare ACTUAL EXPECTED [--tolerance 0..255] [--max-bad 0..1] [--diff FILE]\n");
     return 2;
   }
-  tv::Image actual, expected;
-  std::string error;
-  if (!tv::LoadImageFile(a.actual, actual, &error)) {
-    tv::LogError("image-compare: cannot read ", a.actual, ": ", error);
+  const tv::Result<tv::Image> actual = tv::LoadImageFile(a.actual);
+  if (!actual) {
+    tv::LogError("image-compare: cannot read ", a.actual, ": ", actual.error());
     return 2;
   }
-  if (!tv::LoadImageFile(a.expected, expected, &error)) {
-    tv::LogError("image-compare: cannot read ", a.expected, ": ", error);
+  const tv::Result<tv::Image> expected = tv::LoadImageFile(a.expected);
+  if (!expected) {
+    tv::LogError("image-compare: cannot read ", a.expected, ": ", expected.error());
     return 2;
   }
-  const tv::ImageCompareResult r = tv::CompareImages(actual, expected, a.tolerance, a.maxBad);
+  const tv::ImageCompareResult r = tv::CompareImages(actual.value(), expected.value(), a.tolerance, a.maxBad);
   tv::LogInfo("image-compare: ", a.actual, " vs ", a.expected, ": bad fraction ", r.badFraction,
               " (allowed ", a.maxBad, "), max channel diff ", r.maxChannelDiff, " (tolerance ", a.tolerance,
               "), mean diff ", r.meanAbsDiff, r.reason.empty() ? "" : ", ", r.reason);
-  if (!a.diff.empty() && r.reason.empty()) WriteDiff(a.diff, actual, expected, a.tolerance);
+  if (!a.diff.empty() && r.reason.empty()) WriteDiff(a.diff, actual.value(), expected.value(), a.tolerance);
   return r.match ? 0 : 1;
 }

@@ -113,13 +113,12 @@ int main(int argc, char** argv) {
     tv::LogInfo("render-demo: wrote ", a.screenshot, " (", shot.width, "x", shot.height, ")");
   }
   if (!a.compare.empty()) {
-    tv::Image golden;
-    std::string error;
-    if (!tv::LoadImageFile(a.compare, golden, &error)) {
-      tv::LogError("render-demo: cannot read golden image ", a.compare, ": ", error);
+    const tv::Result<tv::Image> golden = tv::LoadImageFile(a.compare);
+    if (!golden) {
+      tv::LogError("render-demo: cannot read golden image ", a.compare, ": ", golden.error());
       return 2;
     }
-    const tv::ImageCompareResult r = tv::CompareImages(shot, golden, 12, 0.01);
+    const tv::ImageCompareResult r = tv::CompareImages(shot, golden.value(), 12, 0.01);
     tv::LogInfo("render-demo: compare with ", a.compare, ": bad fraction ", r.badFraction, ", max channel diff ",
                 r.maxChannelDiff, ", mean diff ", r.meanAbsDiff, r.reason.empty() ? "" : ", ", r.reason);
     if (!r.match) return 2;

@@ -71,23 +71,19 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
   std::string name = StemOf(path);
   std::vector<std::uint8_t> bytes;
   std::string error;
-  DecodedPcm pcm;
-  bool ok = ReadAll(path, bytes, error);
-  if (ok) {
-    if (WavReader::Recognises(bytes)) {
-      ok = WavReader::Decode(bytes, pcm, error);
-    } else if (OggVorbisReader::Recognises(bytes)) {
-      ok = OggVorbisReader::Decode(bytes, pcm, error);
-    } else {
-      ok = false;
-      error = "neither WAV nor Ogg Vorbis";
-    }
+  Result<DecodedPcm> pcm = Failure{"neither WAV nor Ogg Vorbis"};
+  if (!ReadAll(path, bytes, error)) {
+    pcm = Failure{error};
+  } else if (WavReader::Recognises(bytes)) {
+    pcm = WavReader::Decode(bytes);
+  } else if (OggVorbisReader::Recognises(bytes)) {
+    pcm = OggVorbisReader::Decode(bytes);
   }
-  if (!ok) {
-    LogWarning("Audio clip '", path, "': ", error, "; it plays as silence");
+  if (!pcm) {
+    LogWarning("Audio clip '", path, "': ", pcm.error(), "; it plays as silence");
     return Empty(std::move(name));
   }
-  return FromSamples(std::move(name), pcm.sampleRate, pcm.channels, std::move(pcm.samples));
+  return FromSamples(std::move(name), pcm.value().sampleRate, pcm.value().channels, std::move(pcm.value().samples));
 }
 
 }  // namespace tv

@@ -14,7 +14,7 @@ class OggVorbisReader {
  public:
   static bool Recognises(std::span<const std::uint8_t> bytes);
   // Streams with more than two channels keep their first two.
-  static bool Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std::string& error);
+  static Result<DecodedPcm> Decode(std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace tv

@@ -47,11 +47,8 @@ bool WavReader::Recognises(std::span<const std::uint8_t> bytes) {
          std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
 }
 
-bool WavReader::Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std::string& error) {
-  if (!Recognises(bytes)) {
-    error = "not a RIFF/WAVE file";
-    return false;
-  }
+Result<DecodedPcm> WavReader::Decode(std::span<const std::uint8_t> bytes) {
+  if (!Recognises(bytes)) return Failure{"not a RIFF/WAVE file"};
   bool haveFormat = false;
   std::uint16_t format = 0;
   int channels = 0;
@@ -65,10 +62,7 @@ bool WavReader::Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std
     std::size_t body = pos + 8;
     std::size_t available = std::min<std::size_t>(size, bytes.size() - body);
     if (std::memcmp(head, "fmt ", 4) == 0) {
-      if (available < 16) {
-        error = "format chunk too short";
-        return false;
-      }
+      if (available < 16) return Failure{"format chunk too short"};
       const std::uint8_t* f = bytes.data() + body;
       format = U16(f);
       channels = U16(f + 2);
@@ -76,38 +70,22 @@ bool WavReader::Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std
       blockAlign = U16(f + 12);
       bits = U16(f + 14);
       if (format == FORMAT_EXTENSIBLE) {
-        if (available < 26) {
-          error = "extensible format chunk too short";
-          return false;
-        }
+        if (available < 26) return Failure{"extensible format chunk too short"};
         format = U16(f + 24);  // first two bytes of the sub-format GUID
       }
       haveFormat = true;
     } else if (std::memcmp(head, "data", 4) == 0) {
-      if (!haveFormat) {
-        error = "data before format";
-        return false;
-      }
+      if (!haveFormat) return Failure{"data before format"};
       bool intOk = format == FORMAT_PCM && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
       bool floatOk = format == FORMAT_FLOAT && bits == 32;
-      if (!intOk && !floatOk) {
-        error = "unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits) + " bits";
-        return false;
-      }
-      if (channels < 1 || channels > 2) {
-        error = "unsupported channel count " + std::to_string(channels);
-        return false;
-      }
-      if (rate < 1000 || rate > 384000) {
-        error = "unsupported sample rate " + std::to_string(rate);
-        return false;
-      }
+      if (!intOk && !floatOk)
+        return Failure{"unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits) + " bits"};
+      if (channels < 1 || channels > 2) return Failure{"unsupported channel count " + std::to_string(channels)};
+      if (rate < 1000 || rate > 384000) return Failure{"unsupported sample rate " + std::to_string(rate)};
       int sampleBytes = bits / 8;
-      if (blockAlign != sampleBytes * channels) {
-        error = "inconsistent block size";
-        return false;
-      }
+      if (blockAlign != sampleBytes * channels) return Failure{"inconsistent block size"};
       std::size_t frames = available / static_cast<std::size_t>(blockAlign);
+      DecodedPcm out;
       out.sampleRate = static_cast<int>(rate);
       out.channels = channels;
       out.samples.resize(frames * static_cast<std::size_t>(channels));
@@ -115,15 +93,14 @@ bool WavReader::Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std
       for (std::size_t i = 0; i < out.samples.size(); ++i, p += sampleBytes) {
         out.samples[i] = SampleAt(p, format, bits);
       }
-      return true;
+      return out;
     }
     // Chunks are padded to an even size.
     std::size_t next = body + static_cast<std::size_t>(size) + (size & 1u);
     if (next <= pos) break;
     pos = next;
   }
-  error = haveFormat ? "no data chunk" : "no format chunk";
-  return false;
+  return Failure{haveFormat ? "no data chunk" : "no format chunk"};
 }
 
 }  // namespace tv

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
+
 namespace tv {
 
 struct DecodedPcm {
@@ -20,8 +22,8 @@ class WavReader {
   static bool Recognises(std::span<const std::uint8_t> bytes);
   // Accepts format 1 (PCM 8/16/24/32-bit), 3 (32-bit float) and extensible
   // wrappers of both, 1 or 2 channels. A data chunk cut short by the end of
-  // the file keeps its whole frames. On failure returns false and a reason.
-  static bool Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std::string& error);
+  // the file keeps its whole frames. On failure returns the reason.
+  static Result<DecodedPcm> Decode(std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 // it logs and aborts rather than returning garbage.
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -36,6 +37,11 @@ template <typename T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : _state(std::in_place_index<0>, std::move(value)) {}
+  // Anything that converts to T (a lambda into a std::function result).
+  template <typename U>
+    requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Failure> && !std::is_same_v<std::remove_cvref_t<U>, Result>)
+  Result(U&& value) : _state(std::in_place_index<0>, T(std::forward<U>(value))) {}
   Result(Failure failure) : _state(std::in_place_index<1>, std::move(failure.message)) {}
 
   bool ok() const { return _state.index() == 0; }

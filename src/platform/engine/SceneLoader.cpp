@@ -270,17 +270,15 @@ GameObject* ResolveInScene(Scene* scene, const std::string& path) {
 
 }  // namespace
 
-bool BuildSceneFromJson(World& world, Scene& scene, const json& root, const std::string& fileName,
-                        const std::string& assetsRoot, std::string& error) {
+Status BuildSceneFromJson(World& world, Scene& scene, const json& root, const std::string& fileName,
+                          const std::string& assetsRoot) {
   LoadContext ctx;
   ctx.file = fileName;
   ctx.assetsRoot = assetsRoot;
   Scene* sp = &scene;
   ctx.resolve = [sp](const std::string& p) { return ResolveInScene(sp, p); };
-  if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
-    error = fileName + ": a scene file is an object with an \"objects\" array";
-    return false;
-  }
+  if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+    return Failure{fileName + ": a scene file is an object with an \"objects\" array"};
   Builder b{world, &scene, ctx};
   const json& objects = root["objects"];
   for (size_t i = 0; i < objects.size() && ctx.error.empty(); ++i) {
@@ -290,18 +288,15 @@ bool BuildSceneFromJson(World& world, Scene& scene, const json& root, const std:
   if (ctx.error.empty())
     for (auto& f : ctx.fixups)
       if (!f(ctx)) break;
-  if (!ctx.error.empty()) {
-    error = ctx.error;
-    return false;
-  }
-  return true;
+  if (!ctx.error.empty()) return Failure{ctx.error};
+  return {};
 }
 
-bool BuildSceneFromFile(World& world, Scene& scene, const std::string& path, const std::string& assetsRoot,
-                        std::string& error) {
+Status BuildSceneFromFile(World& world, Scene& scene, const std::string& path, const std::string& assetsRoot) {
   json root;
-  if (!ReadJsonFile(path, root, error)) return false;
-  return BuildSceneFromJson(world, scene, root, path, assetsRoot, error);
+  std::string error;
+  if (!ReadJsonFile(path, root, error)) return Failure{error};
+  return BuildSceneFromJson(world, scene, root, path, assetsRoot);
 }
 
 // --- Instantiate ------------------------------------------------------------------

@@ -24,16 +24,16 @@
 // kept.
 #include <string>
 
+#include "platform/base/Result.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
 
 namespace tv {
 
-bool BuildSceneFromFile(World& world, Scene& scene, const std::string& path, const std::string& assetsRoot,
-                        std::string& error);
+Status BuildSceneFromFile(World& world, Scene& scene, const std::string& path, const std::string& assetsRoot);
 // Builds from already parsed JSON (tests, tools).
-bool BuildSceneFromJson(World& world, Scene& scene, const json& root, const std::string& fileName,
-                        const std::string& assetsRoot, std::string& error);
+Status BuildSceneFromJson(World& world, Scene& scene, const json& root, const std::string& fileName,
+                          const std::string& assetsRoot);
 
 // Deep copy of `original` (all components and field values; references into
 // the copied subtree point at the copies). The copy is live at once (Awake,

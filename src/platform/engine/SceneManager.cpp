@@ -24,22 +24,26 @@ struct SceneManager::Pending {
 SceneManager::SceneManager(World& world) : _world(world) {}
 SceneManager::~SceneManager() = default;
 
-bool SceneManager::LoadBuildList(const std::string& file) {
+namespace {
+Failure Logged(std::string message) {
+  LogError(message);
+  return Failure{std::move(message)};
+}
+}  // namespace
+
+Status SceneManager::LoadBuildList(const std::string& file) {
   std::ifstream in(file);
   if (!in) {
-    LogError("build list '", file, "' cannot be read");
-    return false;
+    return Logged("build list '" + file + "' cannot be read");
   }
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-    LogError("build list '", file, "' is not a JSON object with a \"scenes\" array");
-    return false;
+    return Logged("build list '" + file + "' is not a JSON object with a \"scenes\" array");
   }
   std::vector<BuildListEntry> entries;
   for (const auto& e : j["scenes"]) {
     if (!e.is_string()) {
-      LogError("build list '", file, "': every entry must be a scene path");
-      return false;
+      return Logged("build list '" + file + "': every entry must be a scene path");
     }
     std::string path = e.get<std::string>();
     std::string name = path.substr(path.find_last_of('/') + 1);
@@ -47,7 +51,7 @@ bool SceneManager::LoadBuildList(const std::string& file) {
     entries.push_back({name, path});
   }
   _buildList = std::move(entries);
-  return true;
+  return {};
 }
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
@@ -146,9 +150,8 @@ bool SceneManager::StepOne(Pending& p) {
     Scene& scene = _world.CreateScene(p.name, p.path, p.buildIndex, SceneState::Building);
     p.sceneId = scene.id;
     p.op->_scene = SceneHandle(scene.id);
-    std::string error;
-    if (!BuildSceneFromFile(_world, scene, p.path, _assetsRoot, error)) {
-      Fail(p, error);
+    if (Status built = BuildSceneFromFile(_world, scene, p.path, _assetsRoot); !built) {
+      Fail(p, built.error());
       return true;
     }
     p.op->_progress = 0.9f;
@@ -184,19 +187,14 @@ void SceneManager::Step() {
   }
 }
 
-SceneHandle SceneManager::LoadSceneNow(int buildIndex, std::string* error) {
-  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-    std::string e = "scene build index " + std::to_string(buildIndex) + " is outside the build list";
-    LogError(e);
-    if (error) *error = e;
-    return {};
-  }
+Result<SceneHandle> SceneManager::LoadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
+    return Logged("scene build index " + std::to_string(buildIndex) + " is outside the build list");
   const auto& entry = _buildList[static_cast<size_t>(buildIndex)];
-  return LoadSceneFileNow(JoinPath(_assetsRoot, entry.path), entry.name, buildIndex, error);
+  return LoadSceneFileNow(JoinPath(_assetsRoot, entry.path), entry.name, buildIndex);
 }
 
-SceneHandle SceneManager::LoadSceneFileNow(const std::string& path, std::string name, int buildIndex,
-                                           std::string* error) {
+Result<SceneHandle> SceneManager::LoadSceneFileNow(const std::string& path, std::string name, int buildIndex) {
   Pending p;
   p.kind = Pending::Kind::Load;
   p.op = std::make_shared<AsyncOperation>();
@@ -204,10 +202,7 @@ SceneHandle SceneManager::LoadSceneFileNow(const std::string& path, std::string 
   p.name = std::move(name);
   p.buildIndex = buildIndex;
   StepOne(p);
-  if (p.op->failed()) {
-    if (error) *error = p.op->error();
-    return {};
-  }
+  if (p.op->failed()) return Failure{p.op->error()};
   return p.op->scene();
 }
 

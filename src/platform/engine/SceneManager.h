@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 
@@ -56,9 +57,9 @@ class SceneManager {
   // Where scene, prefab and asset paths are resolved from.
   void SetAssetsRoot(std::string root) { _assetsRoot = std::move(root); }
   const std::string& assetsRoot() const { return _assetsRoot; }
-  // Reads "build_list.json" ({"scenes": ["scenes/x.scene.json", ...]}); false
-  // (with a log line) when missing or malformed.
-  bool LoadBuildList(const std::string& file);
+  // Reads "build_list.json" ({"scenes": ["scenes/x.scene.json", ...]}); a
+  // failure (also logged) when missing or malformed.
+  Status LoadBuildList(const std::string& file);
   void SetBuildList(std::vector<BuildListEntry> entries) { _buildList = std::move(entries); }
   const std::vector<BuildListEntry>& buildList() const { return _buildList; }
   int sceneCountInBuildSettings() const { return static_cast<int>(_buildList.size()); }
@@ -75,8 +76,9 @@ class SceneManager {
   // An invalid or not-loaded scene returns nullptr (logged).
   AsyncOperationPtr UnloadSceneAsync(SceneHandle scene);
   // Synchronous load for start-up and tools: build, go live, run handlers.
-  SceneHandle LoadSceneNow(int buildIndex, std::string* error = nullptr);
-  SceneHandle LoadSceneFileNow(const std::string& path, std::string name, int buildIndex, std::string* error = nullptr);
+  // A failure (also logged) leaves nothing of the scene behind.
+  Result<SceneHandle> LoadSceneNow(int buildIndex);
+  Result<SceneHandle> LoadSceneFileNow(const std::string& path, std::string name, int buildIndex);
 
   int sceneCount() const;  // loaded scenes (not counting the persistent one)
   SceneHandle GetSceneAt(int index) const;

@@ -95,11 +95,13 @@ std::vector<MeshData> MeshFilter::Build(const MeshSourceKey& k, const std::strin
       out.push_back(MakeSphere(Positive(k.radius, 0.5f), k.rings > 0 ? k.rings : 16, k.segments > 0 ? k.segments : 24));
       break;
     case MeshKind::File: {
-      std::string error;
       const std::string path = JoinAssetPath(assetsRoot, k.file);
-      if (k.file.empty()) error = "no file named";
-      if (error.empty() && LoadObjFile(path, out, error)) break;
-      LogWarning("MeshFilter: mesh file \"", path, "\" ", error, "; drawing a 1 m box instead");
+      Result<std::vector<MeshData>> loaded = k.file.empty() ? Failure{"no file named"} : LoadObjFile(path);
+      if (loaded) {
+        out = std::move(loaded).value();
+        break;
+      }
+      LogWarning("MeshFilter: mesh file \"", path, "\" ", loaded.error(), "; drawing a 1 m box instead");
       out.clear();
       out.push_back(MakeBox(Vector3::One()));
       break;

@@ -63,16 +63,13 @@ struct Builder {
 
 }  // namespace
 
-bool ParseObj(std::string_view text, std::vector<MeshData>& submeshes, std::string& error) {
+Result<std::vector<MeshData>> ParseObj(std::string_view text) {
   std::vector<Vector3> positions, normals;
   std::vector<Vector2> uvs;
   std::vector<Builder> groups(1);
   size_t total = 0;
   int lineNo = 0;
-  auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(lineNo) + ": " + why;
-    return false;
-  };
+  auto fail = [&](const std::string& why) { return Failure{"line " + std::to_string(lineNo) + ": " + why}; };
 
   while (!text.empty()) {
     ++lineNo;
@@ -129,7 +126,7 @@ bool ParseObj(std::string_view text, std::vector<MeshData>& submeshes, std::stri
     }
   }
 
-  submeshes.clear();
+  std::vector<MeshData> submeshes;
   for (Builder& g : groups) {
     if (g.mesh.indices.empty()) continue;
     if (g.anyMissingNormal) {
@@ -149,22 +146,16 @@ bool ParseObj(std::string_view text, std::vector<MeshData>& submeshes, std::stri
     }
     submeshes.push_back(std::move(g.mesh));
   }
-  if (submeshes.empty()) {
-    error = "no faces";
-    return false;
-  }
-  return true;
+  if (submeshes.empty()) return Failure{"no faces"};
+  return submeshes;
 }
 
-bool LoadObjFile(const std::string& path, std::vector<MeshData>& submeshes, std::string& error) {
+Result<std::vector<MeshData>> LoadObjFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
+  if (!in) return Failure{"cannot be read"};
   std::stringstream ss;
   ss << in.rdbuf();
-  return ParseObj(ss.str(), submeshes, error);
+  return ParseObj(ss.str());
 }
 
 }  // namespace tv

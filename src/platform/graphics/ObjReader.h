@@ -6,11 +6,12 @@
 // ignored. Files are right-handed with v up from the bottom; the reader
 // mirrors x and flips v into our left-handed, top-down-uv space and reverses
 // the winding so fronts stay fronts. Missing normals are computed (smooth,
-// area weighted). Never throws: bad data returns false with a reason.
+// area weighted). Never throws: bad data returns a failure with a reason.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/render/RenderTypes.h"
 
 namespace tv {
@@ -18,7 +19,7 @@ namespace tv {
 // Upper bound on the vertices one file may produce (bad data cannot exhaust memory).
 inline constexpr std::size_t OBJ_MAX_VERTICES = 1u << 20;
 
-bool ParseObj(std::string_view text, std::vector<MeshData>& submeshes, std::string& error);
-bool LoadObjFile(const std::string& path, std::vector<MeshData>& submeshes, std::string& error);
+Result<std::vector<MeshData>> ParseObj(std::string_view text);
+Result<std::vector<MeshData>> LoadObjFile(const std::string& path);
 
 }  // namespace tv

@@ -67,21 +67,16 @@ const std::vector<std::string>& ControlStepNames() {
   return names;
 }
 
-ControlStepFn BuildControlStep(const std::vector<std::string>& words, std::string& error) {
+Result<ControlStepFn> BuildControlStep(const std::vector<std::string>& words) {
   const std::string name = words.empty() ? std::string() : words[0];
   float v[4] = {};
   if (name == "move") {
-    if (words.size() != 4 || !ParseNumbers(words, 1, 3, v) || v[2] < 0) {
-      error = "move X Y SECONDS (numbers, SECONDS >= 0)";
-      return nullptr;
-    }
+    if (words.size() != 4 || !ParseNumbers(words, 1, 3, v) || v[2] < 0)
+      return Failure{"move X Y SECONDS (numbers, SECONDS >= 0)"};
     return MoveStep({v[0], v[1]}, v[2]);
   }
   if (name == "look") {
-    if (words.size() != 3 || !ParseNumbers(words, 1, 2, v)) {
-      error = "look DX DY (pixels)";
-      return nullptr;
-    }
+    if (words.size() != 3 || !ParseNumbers(words, 1, 2, v)) return Failure{"look DX DY (pixels)"};
     Vector2 delta{v[0], v[1]};
     return [delta](std::string& failure) {
       if (LookPad* pad = FindLive<LookPad>())
@@ -94,10 +89,8 @@ ControlStepFn BuildControlStep(const std::vector<std::string>& words, std::strin
     };
   }
   if (name == "teleport") {
-    if ((words.size() != 4 && words.size() != 5) || !ParseNumbers(words, 1, words.size() - 1, v)) {
-      error = "teleport X Y Z [YAW] (numbers)";
-      return nullptr;
-    }
+    if ((words.size() != 4 && words.size() != 5) || !ParseNumbers(words, 1, words.size() - 1, v))
+      return Failure{"teleport X Y Z [YAW] (numbers)"};
     Vector3 position{v[0], v[1], v[2]};
     bool turn = words.size() == 5;
     float yaw = v[3];
@@ -114,10 +107,7 @@ ControlStepFn BuildControlStep(const std::vector<std::string>& words, std::strin
     };
   }
   if (name == "key") {
-    if (words.size() != 3 || (words[2] != "down" && words[2] != "up")) {
-      error = "key NAME down|up";
-      return nullptr;
-    }
+    if (words.size() != 3 || (words[2] != "down" && words[2] != "up")) return Failure{"key NAME down|up"};
     std::string key = words[1];
     bool down = words[2] == "down";
     return [key, down](std::string&) {
@@ -125,8 +115,7 @@ ControlStepFn BuildControlStep(const std::vector<std::string>& words, std::strin
       return ControlStepStatus::Done;
     };
   }
-  error = "unknown control command '" + name + "'";
-  return nullptr;
+  return Failure{"unknown control command '" + name + "'"};
 }
 
 }  // namespace tv

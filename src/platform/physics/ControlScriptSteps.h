@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
+
 namespace tv {
 
 enum class ControlStepStatus { Running, Done };
@@ -24,9 +26,9 @@ enum class ControlStepStatus { Running, Done };
 // returns Done. A non-empty `failure` after a call reports a failed step.
 using ControlStepFn = std::function<ControlStepStatus(std::string& failure)>;
 
-// words[0] is the command name. Returns an empty function and fills `error`
-// (the expected form) when the line is malformed.
-ControlStepFn BuildControlStep(const std::vector<std::string>& words, std::string& error);
+// words[0] is the command name. Fails with the expected form when the line
+// is malformed.
+Result<ControlStepFn> BuildControlStep(const std::vector<std::string>& words);
 // The command names BuildControlStep understands.
 const std::vector<std::string>& ControlStepNames();
 

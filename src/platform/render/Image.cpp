@@ -14,19 +14,16 @@
 
 namespace tv {
 
-bool LoadImageFile(const std::string& path, Image& out, std::string* error) {
-  out = Image{};
+Result<Image> LoadImageFile(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!pixels) {
-    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
-    return false;
-  }
+  if (!pixels) return Failure{stbi_failure_reason() ? stbi_failure_reason() : "unreadable"};
+  Image out;
   out.width = w;
   out.height = h;
   out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
   stbi_image_free(pixels);
-  return true;
+  return out;
 }
 
 Image MagentaImage() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
+
 namespace tv {
 
 struct Image {
@@ -19,8 +21,8 @@ struct Image {
 };
 
 // Decodes a PNG/JPG (anything stb_image reads) into RGBA8. On failure logs
-// nothing and returns false, leaving `out` empty; the caller decides the fallback.
-bool LoadImageFile(const std::string& path, Image& out, std::string* error = nullptr);
+// nothing and returns the reason; the caller decides the fallback.
+Result<Image> LoadImageFile(const std::string& path);
 
 // The texture used when a file cannot be read: 2x2 opaque magenta.
 Image MagentaImage();

@@ -90,14 +90,13 @@ TextureId RenderDevice::CreateTexture(const Image& image, TextureFilter filter) 
 }
 
 TextureId RenderDevice::LoadTexture(const std::string& path, TextureFilter filter) {
-  Image image;
-  std::string error;
-  if (!LoadImageFile(path, image, &error)) {
-    LogWarning("Render: cannot read texture \"", path, "\" (", error, "); using magenta");
+  Result<Image> image = LoadImageFile(path);
+  if (!image) {
+    LogWarning("Render: cannot read texture \"", path, "\" (", image.error(), "); using magenta");
     image = MagentaImage();
     filter = TextureFilter::Nearest;
   }
-  return CreateTexture(image, filter);
+  return CreateTexture(image.value(), filter);
 }
 
 bool RenderDevice::UpdateTexture(TextureId texture, const std::uint8_t* pixels) {

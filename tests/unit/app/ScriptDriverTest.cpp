@@ -43,9 +43,9 @@ class BadScripts : public ::testing::TestWithParam<BadScript> {};
 TEST_P(BadScripts, RejectedWithLineNumber) {
   World world;
   ScriptDriver d(world);
-  std::string error;
-  EXPECT_FALSE(d.LoadText(GetParam().text, "t.script", error));
-  EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+  const Status loaded = d.LoadText(GetParam().text, "t.script");
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().find(GetParam().mentions), std::string::npos) << loaded.error();
 }
 INSTANTIATE_TEST_SUITE_P(Cases, BadScripts,
                          ::testing::Values(BadScript{"wait\n", "t.script:1"}, BadScript{"frames 1\nfly away\n", "t.script:2: unknown command 'fly'"},
@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadScripts,
 TEST(ScriptDriverRun, WaitsFramesAndSecondsAtFixedStep) {
   World world;
   ScriptDriver d(world);
-  std::string error;
-  ASSERT_TRUE(d.LoadText("frames 2\nwait 0.1\nexpect scene nothing loaded\nquit\n", "t", error)) << error;
+  const Status loaded = d.LoadText("frames 2\nwait 0.1\nexpect scene nothing loaded\nquit\n", "t");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
   int frames = 0;
   while (!d.finished() && frames < 100) {
     d.Step();
@@ -75,23 +75,22 @@ TEST(ScriptDriverRun, RegisteredCommandsExtendTheDriver) {
   World world;
   ScriptDriver d(world);
   int taps = 0;
-  d.RegisterCommand("tap", [&](const ScriptLine& line, std::string& error) -> StepFn {
-    if (line.words.size() != 2) {
-      error = "tap NAME";
-      return nullptr;
-    }
+  d.RegisterCommand("tap", [&](const ScriptLine& line) -> Result<StepFn> {
+    if (line.words.size() != 2) return Failure{"tap NAME"};
     return [&](ScriptDriver&) {
       ++taps;
       return StepStatus::Done;
     };
   });
-  std::string error;
-  ASSERT_TRUE(d.LoadText("tap A\ntap B\n", "t", error)) << error;
+  const Status loaded = d.LoadText("tap A\ntap B\n", "t");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
   d.Step();
   EXPECT_EQ(taps, 2);
   EXPECT_TRUE(d.finished());
   EXPECT_EQ(d.exitCode(), 0);
-  EXPECT_FALSE(d.LoadText("tap\n", "t", error));
+  const Status rejected = d.LoadText("tap\n", "t");
+  ASSERT_FALSE(rejected.ok());
+  EXPECT_NE(rejected.error().find("tap NAME"), std::string::npos) << rejected.error();
 }
 
 struct ArgsCase {

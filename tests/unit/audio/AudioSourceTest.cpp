@@ -64,8 +64,9 @@ TEST_F(AudioSourceTest, SceneFieldsReachTheDeviceClampedAndPlayOnAwakePlays) {
   const fs::path scene = dir.path / "speaker.scene.json";
   std::ofstream(scene) << R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource",
       "clip": ")" << tone << R"(", "volume": 1.5, "pitch": 2, "loop": true, "mute": true, "playOnAwake": true}]}]})";
-  std::string error;
-  ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(scene.string(), "speaker", -1, &error).IsLoaded()) << error;
+  const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(scene.string(), "speaker", -1);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  ASSERT_TRUE(loaded.value().IsLoaded());
 
   auto plays = device->EventsOf(AudioEventKind::Play);
   ASSERT_EQ(plays.size(), 1u);

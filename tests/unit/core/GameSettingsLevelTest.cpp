@@ -143,9 +143,9 @@ TEST_F(GameSettingsLevels, TheMenuSceneIsNotTakenForALevel) {
   GameSettings& gs = Start();
   gs.LoadLevel(1);
   RunLoad(gs);
-  const SceneHandle extra = _world.sceneManager().LoadSceneFileNow(
+  const Result<SceneHandle> extra = _world.sceneManager().LoadSceneFileNow(
       TOVRIN_SOURCE_DIR "/tests/fixtures/scenes/core/tutorial.scene.json", "Overlay_MainMenu", -1);
-  ASSERT_TRUE(extra.IsLoaded());
+  ASSERT_TRUE(extra.ok() && extra.value().IsLoaded());
   EXPECT_EQ(gs.levelScene.name(), "level0");
   EXPECT_EQ(_world.sceneManager().GetActiveScene().name(), "level0");
 }

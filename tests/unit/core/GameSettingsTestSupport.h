@@ -78,7 +78,7 @@ class GameSettingsTest : public ::testing::Test {
     SceneManager& scenes = world.sceneManager();
     scenes.SetAssetsRoot(TOVRIN_SOURCE_DIR "/tests/fixtures/scenes/core");
     scenes.SetBuildList(std::move(list));
-    EXPECT_TRUE(scenes.LoadSceneNow(0).IsLoaded());
+    EXPECT_TRUE(scenes.LoadSceneNow(0).value_or(SceneHandle{}).IsLoaded());
     GameSettings* settings = world.FindFirst<GameSettings>();
     EXPECT_NE(settings, nullptr);
     return *settings;

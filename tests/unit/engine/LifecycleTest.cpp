@@ -17,8 +17,8 @@ class Lifecycle : public ::testing::Test {
   }
   Scene& LoadJson(const char* text) {
     Scene& s = world.CreateScene("fixture", "", -1, SceneState::Building);
-    std::string error;
-    EXPECT_TRUE(BuildSceneFromJson(world, s, json::parse(text), "fixture", "", error)) << error;
+    const Status built = BuildSceneFromJson(world, s, json::parse(text), "fixture", "");
+    EXPECT_TRUE(built.ok()) << built.error();
     return s;
   }
   World world;

@@ -36,6 +36,11 @@ class Scenes : public ::testing::Test {
   }
   SceneManager& sm() { return world.sceneManager(); }
   void Frames(int n) { test::Frames(world, n); }
+  // The scene of a synchronous load that must succeed.
+  SceneHandle Loaded(const Result<SceneHandle>& loaded) {
+    EXPECT_TRUE(loaded.ok()) << loaded.error();
+    return loaded.value_or(SceneHandle{});
+  }
   World world;
 };
 
@@ -58,7 +63,7 @@ TEST_F(Scenes, LoadCreatesEverythingThenAwakesThenHandlersThenCompletes) {
 }
 
 TEST_F(Scenes, ReferencesAndPrefabOverridesResolve) {
-  SceneHandle s = sm().LoadSceneNow(0);
+  SceneHandle s = Loaded(sm().LoadSceneNow(0));
   ASSERT_TRUE(s.IsLoaded());
   auto recs = world.FindAll<Recorder>();
   ASSERT_EQ(recs.size(), 4u);
@@ -85,7 +90,7 @@ TEST_F(Scenes, HeldActivationReadsNinetyPercentUntilAllowed) {
 }
 
 TEST_F(Scenes, UnloadIsAsyncSecondUnloadReturnsSameOperation) {
-  SceneHandle s = sm().LoadSceneNow(0);
+  SceneHandle s = Loaded(sm().LoadSceneNow(0));
   Journal().clear();
   std::vector<std::string> order;
   sm().AddSceneUnloaded(nullptr, "u", [&](SceneHandle h) { order.push_back("unloaded " + std::to_string(h.IsValid())); });
@@ -113,7 +118,7 @@ TEST_F(Scenes, HandlersOfDestroyedOwnerAreDropped) {
   sm().AddSceneLoaded(&r, "h", [&](SceneHandle) { ++calls; });
   world.Destroy(owner);
   Frames(1);
-  sm().LoadSceneNow(0);
+  Loaded(sm().LoadSceneNow(0));
   EXPECT_EQ(calls, 0);
 }
 
@@ -128,7 +133,7 @@ TEST_F(Scenes, UnloadStopsSequencesOfTheScene) {
       }
     }
   };
-  SceneHandle s = sm().LoadSceneNow(0);
+  SceneHandle s = Loaded(sm().LoadSceneNow(0));
   Scene* scene = s.Get();
   auto& l = scene->roots[0]->AddComponent<Looper>();
   l.StartSequence(l.IE_Loop());
@@ -197,7 +202,7 @@ TEST_F(Scenes, OutOfRangeBuildIndexFails) {
 }
 
 TEST_F(Scenes, BindingsCallNamedOperationsWithFixedAndDynamicArguments) {
-  SceneHandle s = sm().LoadSceneFileNow(kFixtures + "/bindings.scene.json", "bindings", -1);
+  SceneHandle s = Loaded(sm().LoadSceneFileNow(kFixtures + "/bindings.scene.json", "bindings", -1));
   ASSERT_TRUE(s.IsLoaded());
   auto* clicker = world.FindFirst<Clicker>();
   ASSERT_NE(clicker, nullptr);
@@ -212,7 +217,7 @@ TEST_F(Scenes, BindingsCallNamedOperationsWithFixedAndDynamicArguments) {
 }
 
 TEST_F(Scenes, InstantiateClonesFieldsAndRemapsInnerReferences) {
-  SceneHandle s = sm().LoadSceneNow(0);
+  SceneHandle s = Loaded(sm().LoadSceneNow(0));
   GameObject* root = s.Get()->roots[0];
   Journal().clear();
   GameObject* copy = Instantiate(*root);
@@ -226,7 +231,7 @@ TEST_F(Scenes, InstantiateClonesFieldsAndRemapsInnerReferences) {
 }
 
 TEST_F(Scenes, DumpNamesComponentsAndFields) {
-  sm().LoadSceneNow(0);
+  Loaded(sm().LoadSceneNow(0));
   ojson dump = DumpWorld(world);
   EXPECT_EQ(dump["scenes"][0]["name"], "menu");
   EXPECT_EQ(dump["scenes"][0]["objects"][0]["components"][0]["type"], "Recorder");
@@ -263,12 +268,11 @@ TEST(AssetRefs, LoadFromSceneDataResolveAgainstAssetsRootAndShare) {
   ComponentRegistry::Get().Register<ClipUser>();
   world.sceneManager().SetAssetsRoot("/assets-root");
   Scene& s = world.CreateScene("a", "", -1, SceneState::Building);
-  std::string error;
-  ASSERT_TRUE(BuildSceneFromJson(world, s,
-                                 json::parse(R"({"objects":[{"name":"A","components":[{"type":"ClipUser",
+  const Status built = BuildSceneFromJson(world, s,
+                                          json::parse(R"({"objects":[{"name":"A","components":[{"type":"ClipUser",
                                    "clip":"sounds/click.wav","more":["sounds/click.wav", null]}]}]})"),
-                                 "a", "", error))
-      << error;
+                                          "a", "");
+  ASSERT_TRUE(built.ok()) << built.error();
   world.GoLive(s);
   auto* u = world.FindFirst<ClipUser>();
   FakeClip::loads = 0;

@@ -240,7 +240,7 @@ TEST_F(AudioManagerTest, LoopingEffectReplacesWhatPlaysAndSceneLoadClearsTheLoop
 
   const auto scene = dir.path / "empty.scene.json";
   std::ofstream(scene) << R"({"objects": []})";
-  ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(scene.string(), "empty", -1).IsLoaded());
+  ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(scene.string(), "empty", -1).value_or(SceneHandle{}).IsLoaded());
   EXPECT_FALSE(effects->loop());
   EXPECT_TRUE(effects->isPlaying());
 }

@@ -182,9 +182,10 @@ TEST_F(EnvironmentAudioTest, ObjectWithoutASourceLogsOnceAndDoesNothing) {
 TEST_F(EnvironmentAudioTest, AmbienceSceneBedsFollowTheirSliders) {
   world.sceneManager().SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
   Audio::SetGeneratedRoot(std::string(TOVRIN_BINARY_DIR) + "/assets/generated");
-  std::string error;
   const std::string file = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/gameaudio/ambience.scene.json";
-  ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(file, "ambience", -1, &error).IsLoaded()) << error;
+  const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(file, "ambience", -1);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  ASSERT_TRUE(loaded.value().IsLoaded());
   Frames(1);
   GameSettings* gs = GameSettings::Instance();
   ASSERT_NE(gs, nullptr);

@@ -33,8 +33,9 @@ class MenuSceneAudioTest : public GameAudioTest {
     ASSERT_EQ(objects.size(), std::size(AUDIO_OBJECTS));
     const auto file = dir.path / "menu_audio.scene.json";
     std::ofstream(file) << json{{"objects", objects}}.dump();
-    std::string error;
-    ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(file.string(), "menu_audio", -1, &error).IsLoaded()) << error;
+    const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(file.string(), "menu_audio", -1);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    ASSERT_TRUE(loaded.value().IsLoaded());
   }
   void TearDown() override {
     Audio::SetGeneratedRoot("");

@@ -237,8 +237,8 @@ TEST_F(MaterialData, SceneDataTakesPathsInlineMaterialsAndNull) {
         null,
         "materials/absent.mat.json"]}]}]})");
   Scene& s = world.CreateScene("inline", "", -1, SceneState::Building);
-  std::string error;
-  ASSERT_TRUE(BuildSceneFromJson(world, s, scene, "inline.scene.json", test::kAssets, error)) << error;
+  const Status built = BuildSceneFromJson(world, s, scene, "inline.scene.json", test::kAssets);
+  ASSERT_TRUE(built.ok()) << built.error();
   MeshRenderer* r = s.roots.at(0)->GetComponent<MeshRenderer>();
   ASSERT_EQ(r->materialCount(), 4);
   EXPECT_EQ(r->sharedMaterial(0)->name, "stone");
@@ -261,10 +261,10 @@ TEST_F(MaterialData, BadInlineMaterialFailsTheSceneWithItsPath) {
   json scene = json::parse(R"({"objects": [{"name": "Thing", "components": [
       {"type": "MeshRenderer", "materials": [{"shader": "Lit", "colors": {"_Color": 5}}]}]}]})");
   Scene& s = world.CreateScene("bad", "", -1, SceneState::Building);
-  std::string error;
-  EXPECT_FALSE(BuildSceneFromJson(world, s, scene, "bad.scene.json", test::kAssets, error));
-  EXPECT_NE(error.find("bad.scene.json"), std::string::npos) << error;
-  EXPECT_NE(error.find("/colors/_Color"), std::string::npos) << error;
+  const Status built = BuildSceneFromJson(world, s, scene, "bad.scene.json", test::kAssets);
+  ASSERT_FALSE(built.ok());
+  EXPECT_NE(built.error().find("bad.scene.json"), std::string::npos) << built.error();
+  EXPECT_NE(built.error().find("/colors/_Color"), std::string::npos) << built.error();
 }
 
 }  // namespace

@@ -19,14 +19,13 @@ struct ObjCase {
 class ObjFiles : public ::testing::TestWithParam<ObjCase> {};
 
 TEST_P(ObjFiles, ParseOrRefuse) {
-  std::vector<MeshData> meshes;
-  std::string error;
-  const bool ok = ParseObj(GetParam().text, meshes, error);
-  ASSERT_EQ(ok, GetParam().ok) << error;
-  if (!ok) {
-    EXPECT_FALSE(error.empty());
+  const Result<std::vector<MeshData>> parsed = ParseObj(GetParam().text);
+  ASSERT_EQ(parsed.ok(), GetParam().ok) << (parsed ? "" : parsed.error());
+  if (!parsed) {
+    EXPECT_FALSE(parsed.error().empty());
     return;
   }
+  const std::vector<MeshData>& meshes = parsed.value();
   ASSERT_EQ(meshes.size(), GetParam().submeshes);
   EXPECT_EQ(meshes[0].positions.size(), GetParam().vertices);
   EXPECT_EQ(meshes[0].indices.size(), GetParam().indices);
@@ -68,10 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjFiles, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjReader, MirrorsIntoOurSpaceAndKeepsFrontsFacingOut) {
-  std::vector<MeshData> meshes;
-  std::string error;
-  ASSERT_TRUE(ParseObj(kQuad, meshes, error)) << error;
-  const MeshData& m = meshes[0];
+  const Result<std::vector<MeshData>> meshes = ParseObj(kQuad);
+  ASSERT_TRUE(meshes.ok()) << meshes.error();
+  const MeshData& m = meshes.value()[0];
   EXPECT_EQ(m.positions[1], (Vector3{-1, 0, 0})) << "x mirrored";
   // The file's front faces +z (towards a right-handed viewer at +z); after
   // mirroring, the computed normals and the winding agree on the same side.
@@ -81,19 +79,18 @@ TEST(ObjReader, MirrorsIntoOurSpaceAndKeepsFrontsFacingOut) {
 }
 
 TEST(ObjReader, FlipsVAndKeepsGivenNormals) {
-  std::vector<MeshData> meshes;
-  std::string error;
-  ASSERT_TRUE(ParseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.2\nvn 1 0 0\nf 1/1/1 2/1/1 3/1/1\n", meshes, error));
+  const Result<std::vector<MeshData>> parsed = ParseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.2\nvn 1 0 0\nf 1/1/1 2/1/1 3/1/1\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  const std::vector<MeshData>& meshes = parsed.value();
   EXPECT_NEAR(meshes[0].uvs[0].x, 0.25f, 1e-6f);
   EXPECT_NEAR(meshes[0].uvs[0].y, 0.8f, 1e-6f);
   EXPECT_EQ(meshes[0].normals[0], (Vector3{-1, 0, 0}));
 }
 
 TEST(ObjReader, MissingFileIsAnError) {
-  std::vector<MeshData> meshes;
-  std::string error;
-  EXPECT_FALSE(LoadObjFile("/nonexistent/model.obj", meshes, error));
-  EXPECT_FALSE(error.empty());
+  const Result<std::vector<MeshData>> meshes = LoadObjFile("/nonexistent/model.obj");
+  ASSERT_FALSE(meshes.ok());
+  EXPECT_FALSE(meshes.error().empty());
 }
 
 }  // namespace

@@ -31,10 +31,9 @@ class Rendering : public test::GraphicsTest {
     test::GraphicsTest::TearDown();
   }
   SceneHandle LoadDemo() {
-    std::string error;
-    SceneHandle s = world.sceneManager().LoadSceneFileNow(test::kGraphicsScenes + "/demo.scene.json", "demo", -1, &error);
-    EXPECT_TRUE(error.empty()) << error;
-    return s;
+    const Result<SceneHandle> s = world.sceneManager().LoadSceneFileNow(test::kGraphicsScenes + "/demo.scene.json", "demo", -1);
+    EXPECT_TRUE(s.ok()) << s.error();
+    return s.value_or(SceneHandle{});
   }
   Camera& MakeCamera(const std::string& name, Vector3 pos, float depth = 0) {
     GameObject& go = world.CreateObject(name);

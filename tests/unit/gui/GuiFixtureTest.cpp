@@ -22,9 +22,8 @@ namespace {
 class GuiFixture : public GuiTest {
  protected:
   void Load(const std::string& file) {
-    std::string error;
-    SceneHandle scene = world.sceneManager().LoadSceneFileNow(kGuiScenes + "/" + file, file, -1, &error);
-    ASSERT_TRUE(scene.Get()) << error;
+    const Result<SceneHandle> scene = world.sceneManager().LoadSceneFileNow(kGuiScenes + "/" + file, file, -1);
+    ASSERT_TRUE(scene.ok() && scene.value().Get()) << scene.error();
   }
   template <typename T> T* On(const std::string& name) {
     GameObject* o = world.FindObject(name);

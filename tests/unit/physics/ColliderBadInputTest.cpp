@@ -30,8 +30,8 @@ TEST_P(BadColliderData, ClampedAndLoggedOnce) {
   const BadCase& c = GetParam();
   std::string text = std::string(R"({"objects":[{"name":"Bad","components":[)") + c.component + "]}]}";
   Scene& scene = world.CreateScene("bad", "", -1, SceneState::Building);
-  std::string error;
-  ASSERT_TRUE(BuildSceneFromJson(world, scene, json::parse(text), "bad", "", error)) << error;
+  const Status built = BuildSceneFromJson(world, scene, json::parse(text), "bad", "");
+  ASSERT_TRUE(built.ok()) << built.error();
   std::vector<std::string> lines;
   log::SetCapture(&lines);
   world.GoLive(scene);

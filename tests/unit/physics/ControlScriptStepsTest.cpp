@@ -27,9 +27,9 @@ std::vector<std::string> Words(const std::string& line) {
 class MalformedStep : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MalformedStep, IsRejectedWithTheExpectedForm) {
-  std::string error;
-  EXPECT_FALSE(BuildControlStep(Words(GetParam()), error));
-  EXPECT_FALSE(error.empty());
+  const Result<ControlStepFn> step = BuildControlStep(Words(GetParam()));
+  ASSERT_FALSE(step.ok());
+  EXPECT_FALSE(step.error().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MalformedStep,
@@ -41,10 +41,10 @@ class ScriptedControls : public PhysicsComponentTest {
  protected:
   // Runs a step the driver's way; returns the frames it took.
   int Run(const std::string& line, std::string* failure = nullptr) {
-    std::string error;
-    ControlStepFn step = BuildControlStep(Words(line), error);
-    EXPECT_TRUE(step) << error;
-    if (!step) return -1;
+    Result<ControlStepFn> built = BuildControlStep(Words(line));
+    EXPECT_TRUE(built.ok()) << built.error();
+    if (!built) return -1;
+    ControlStepFn step = std::move(built).value();
     int frames = 0;
     std::string why;
     while (step(why) == ControlStepStatus::Running && frames < 10000) {
@@ -56,9 +56,9 @@ class ScriptedControls : public PhysicsComponentTest {
     return frames;
   }
   void Load(const char* file) {
-    std::string error;
     std::string path = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/physics/" + file;
-    ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(path, file, -1, &error).IsValid()) << error;
+    const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(path, file, -1);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     player = world.FindFirst<FirstPersonController>();
     ASSERT_NE(player, nullptr);
     Tick();

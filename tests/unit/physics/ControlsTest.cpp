@@ -27,8 +27,8 @@ class Controls : public PhysicsComponentTest {
   void SetUp() override {
     Input::SetScreenSize(1280, 720);
     ui = std::make_unique<UISystem>(world);
-    std::string error;
-    ASSERT_TRUE(world.sceneManager().LoadSceneFileNow(CONTROLS, "controls", -1, &error).IsValid()) << error;
+    const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(CONTROLS, "controls", -1);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     stick = world.FindFirst<MoveJoystick>();
     pad = world.FindFirst<LookPad>();
     player = world.FindFirst<FirstPersonController>();

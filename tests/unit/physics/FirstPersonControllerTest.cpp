@@ -18,9 +18,8 @@ const std::string ROOM = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scene
 class RoomTest : public PhysicsComponentTest {
  protected:
   void SetUp() override {
-    std::string error;
-    SceneHandle scene = world.sceneManager().LoadSceneFileNow(ROOM, "room", -1, &error);
-    ASSERT_TRUE(scene.IsValid()) << error;
+    const Result<SceneHandle> scene = world.sceneManager().LoadSceneFileNow(ROOM, "room", -1);
+    ASSERT_TRUE(scene.ok()) << scene.error();
     player = world.FindFirst<FirstPersonController>();
     ASSERT_NE(player, nullptr);
   }

@@ -30,11 +30,10 @@ class PuzzleManagerTest : public ::testing::Test {
   void TearDown() override { log::SetCapture(nullptr); }
 
   SceneHandle LoadLevel() {
-    std::string error;
-    SceneHandle scene = world.sceneManager().LoadSceneFileNow(kLevel, "puzzle_level", -1, &error);
-    EXPECT_TRUE(scene.IsValid()) << error;
+    const Result<SceneHandle> scene = world.sceneManager().LoadSceneFileNow(kLevel, "puzzle_level", -1);
+    EXPECT_TRUE(scene.ok()) << scene.error();
     world.Tick(1.0f / 60);
-    return scene;
+    return scene.value_or(SceneHandle{});
   }
   int LinesContaining(const std::string& text) const {
     return int(std::count_if(logLines.begin(), logLines.end(),

@@ -70,11 +70,11 @@ TEST(Image, PngRoundTripKeepsPixelsAndOrientation) {
   img.rgba[0] = 255;  // top-left red
   const std::string path = TempPath("roundtrip.png");
   ASSERT_TRUE(WritePng(path, img.width, img.height, img.rgba));
-  Image back;
-  ASSERT_TRUE(LoadImageFile(path, back));
-  EXPECT_EQ(back.width, 3);
-  EXPECT_EQ(back.height, 2);
-  EXPECT_EQ(back.rgba, img.rgba);
+  const Result<Image> back = LoadImageFile(path);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(back.value().width, 3);
+  EXPECT_EQ(back.value().height, 2);
+  EXPECT_EQ(back.value().rgba, img.rgba);
   std::filesystem::remove(path);
 }
 

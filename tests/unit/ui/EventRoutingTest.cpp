@@ -251,9 +251,9 @@ TEST_F(UIFixture, WorldCanvasScreenPointRoundTrips) {
 }
 
 TEST_F(UIFixture, MissingReferenceFailsTheSceneLoad) {
-  std::string error;
-  world.sceneManager().LoadSceneFileNow(kUIFixtures + "/missing_ref.scene.json", "bad", -1, &error);
-  EXPECT_NE(error.find("NoSuchHandle"), std::string::npos) << error;
+  const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(kUIFixtures + "/missing_ref.scene.json", "bad", -1);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().find("NoSuchHandle"), std::string::npos) << loaded.error();
   EXPECT_EQ(world.FindObject("Canvas", true), nullptr);
 }
 

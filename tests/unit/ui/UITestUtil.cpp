@@ -55,9 +55,9 @@ void UIFixture::TearDown() {
 }
 
 SceneHandle UIFixture::Load(const std::string& file) {
-  std::string error;
-  scene = world.sceneManager().LoadSceneFileNow(kUIFixtures + "/" + file, file, -1, &error);
-  EXPECT_TRUE(error.empty()) << error;
+  const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(kUIFixtures + "/" + file, file, -1);
+  EXPECT_TRUE(loaded.ok()) << loaded.error();
+  scene = loaded.value_or(SceneHandle{});
   AttachProbes(world);
   return scene;
 }

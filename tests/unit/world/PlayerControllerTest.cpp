@@ -57,10 +57,9 @@ class PlayerTest : public ::testing::Test {
   }
 
   SceneHandle LoadFile(const std::string& file) {
-    std::string error;
-    SceneHandle scene = world.sceneManager().LoadSceneFileNow(kScenes + "/" + file, file, -1, &error);
-    EXPECT_TRUE(scene.IsValid()) << error;
-    return scene;
+    const Result<SceneHandle> scene = world.sceneManager().LoadSceneFileNow(kScenes + "/" + file, file, -1);
+    EXPECT_TRUE(scene.ok()) << scene.error();
+    return scene.value_or(SceneHandle{});
   }
   // The menu (GameSettings, controls fade, PlayerController) and the level
   // room beside it, as a level load leaves them, without the binding.
@@ -319,8 +318,8 @@ TEST_F(PlayerTest, NoControllerLeavesTheBodyAndSkipsTheControllerSteps) {
 class LoadFlow : public PlayerTest {
  protected:
   void StartMenu() {
-    std::string error;
-    ASSERT_TRUE(world.sceneManager().LoadSceneNow(0, &error).IsValid()) << error;
+    const Result<SceneHandle> menu = world.sceneManager().LoadSceneNow(0);
+    ASSERT_TRUE(menu.ok()) << menu.error();
     Tick();
   }
   void LoadLevelAndWait() {

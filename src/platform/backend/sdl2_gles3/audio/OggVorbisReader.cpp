@@ -14,21 +14,18 @@ bool OggVorbisReader::Recognises(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
 }
 
-bool OggVorbisReader::Decode(std::span<const std::uint8_t> bytes, DecodedPcm& out, std::string& error) {
-  if (!Recognises(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    error = "not an Ogg Vorbis file";
-    return false;
-  }
+Result<DecodedPcm> OggVorbisReader::Decode(std::span<const std::uint8_t> bytes) {
+  if (!Recognises(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure{"not an Ogg Vorbis file"};
   int channels = 0;
   int rate = 0;
   short* data = nullptr;
   int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &data);
   if (frames < 0 || data == nullptr || channels < 1) {
     std::free(data);
-    error = "corrupt Ogg Vorbis stream";
-    return false;
+    return Failure{"corrupt Ogg Vorbis stream"};
   }
   int kept = channels > 2 ? 2 : channels;
+  DecodedPcm out;
   out.sampleRate = rate;
   out.channels = kept;
   out.samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(kept));
@@ -38,7 +35,7 @@ bool OggVorbisReader::Decode(std::span<const std::uint8_t> bytes, DecodedPcm& ou
     }
   }
   std::free(data);
-  return true;
+  return out;
 }
 
 }  // namespace tv
