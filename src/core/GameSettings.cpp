@@ -89,19 +89,26 @@ void GameSettings::LoadAll() {
       return;
     }
     LogInfo("Load All");
-    Result<SaveData> record = ReadSaveData(stored.value());
+    SaveReadReport report;
+    Result<SaveData> record = ReadSaveData(stored.value(), &report);
     if (record.ok()) {
       saveData = std::move(record).value();
       saveData.firstStart = false;
       // The record is kept encrypted at rest; its clear text is for debugging only.
       LogDebug("SAVE DATA: ", stored.value());
+      if (report.lost > 0) {
+        // The text is kept aside and the mended record written at once, so
+        // the next start neither keeps the same text again nor loses it.
+        KeepUnreadableRecord(std::to_string(report.lost) + " member(s) lost", false);
+        SaveAll();
+      }
       return;
     }
     reason = record.error();
   } else {
     reason = stored.error();
   }
-  KeepUnreadableRecord(reason);
+  KeepUnreadableRecord(reason, true);
   StartFresh();
 }
 
@@ -116,35 +123,59 @@ void GameSettings::StartFresh() {
   SaveAll();
 }
 
-void GameSettings::KeepUnreadableRecord(const std::string& reason) {
+void GameSettings::KeepUnreadableRecord(const std::string& reason, bool startingFresh) {
+  const char* outcome = startingFresh ? "starting as on a first start" : "playing on with the rest";
   const AESKrypto krypto;
+  auto keyOf = [&krypto](int n) { return krypto.Encrypt(UNREADABLE_KEY_PREFIX + std::to_string(n)); };
   Result<std::string> recordKey = krypto.Encrypt(SAVE_KEY);
   if (!recordKey.ok()) {
     // Without the cipher nothing can be written either, so the stored entry
     // stays as it is.
-    LogError("Load All: the stored save record cannot be read (", reason,
-             "); starting as on a first start, the stored entry is left as it is");
+    LogError("Load All: the stored save record cannot be read (", reason, "); ", outcome,
+             ", the stored entry is left as it is");
     return;
   }
-  const std::string text = _store->Get(recordKey.value(), "");
-  for (int n = 1; n <= MAX_UNREADABLE_BACKUPS; ++n) {
-    const std::string name = UNREADABLE_KEY_PREFIX + std::to_string(n);
-    Result<std::string> backupKey = krypto.Encrypt(name);
-    if (!backupKey.ok()) break;
-    if (_store->Has(backupKey.value())) continue;
-    if (Status kept = _store->Set(backupKey.value(), text); !kept.ok()) {
-      _saveBlocked = true;
-      LogError("Load All: the stored save record cannot be read (", reason, ") nor kept aside (", kept.error(),
-               "); starting as on a first start without saving");
-      return;
-    }
-    LogError("Load All: the stored save record cannot be read (", reason, "); kept unchanged under \"", name,
-             "\", starting as on a first start");
+  // The kept texts, oldest first. Backups are always numbered 1 ... n
+  // without gaps (older builds filled them the same way), so the first
+  // missing number ends them.
+  std::vector<std::string> kept;
+  for (int n = 1; n <= MAX_BACKUP_PROBE; ++n) {
+    Result<std::string> key = keyOf(n);
+    if (!key.ok() || !_store->Has(key.value())) break;
+    kept.push_back(_store->Get(key.value(), ""));
+  }
+  const std::size_t before = kept.size();
+  const auto room = static_cast<std::size_t>(KEPT_UNREADABLE_RECORDS - 1);
+  std::size_t dropped = 0;
+  if (kept.size() > room) {
+    dropped = kept.size() - room;
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(dropped));
+  }
+  kept.push_back(_store->Get(recordKey.value(), ""));
+
+  // Renumbered newest last, in the memory image only: the next SaveAll
+  // writes them together with the record in one durable write.
+  Status status;
+  for (std::size_t i = 0; i < kept.size() && status.ok(); ++i) {
+    Result<std::string> key = keyOf(static_cast<int>(i + 1));
+    status = key.ok() ? _store->Set(key.value(), kept[i]) : Status(Failure{key.error()});
+  }
+  if (!status.ok()) {
+    _saveBlocked = true;
+    LogError("Load All: the stored save record cannot be read (", reason, ") nor kept aside (", status.error(),
+             "); ", outcome, " without saving");
     return;
   }
-  _saveBlocked = true;
-  LogError("Load All: the stored save record cannot be read (", reason,
-           ") and no backup key is free; starting as on a first start without saving");
+  for (std::size_t n = kept.size() + 1; n <= before; ++n)
+    if (Result<std::string> key = keyOf(static_cast<int>(n)); key.ok()) _store->Delete(key.value());
+  if (dropped > 0)
+    LogWarning("Load All: dropped the ", dropped, " oldest kept-aside save record(s), keeping the newest ",
+               KEPT_UNREADABLE_RECORDS);
+  const std::string where = "kept unchanged under \"" + std::string(UNREADABLE_KEY_PREFIX) + std::to_string(kept.size()) + "\"";
+  if (startingFresh)
+    LogError("Load All: the stored save record cannot be read (", reason, "); ", where, ", ", outcome);
+  else
+    LogWarning("Load All: the stored save record was read in part (", reason, "); ", where, ", ", outcome);
 }
 
 void GameSettings::SaveAll() {

@@ -20,11 +20,15 @@
 // marked unsaved and is retried by the next SaveAll, pause or the
 // component's destruction.
 //
-// An unreadable stored record (it does not decrypt, or does not read as a
-// record) is never overwritten before it is kept: its stored text goes
-// unchanged under the backup key "savedata.unreadable.<n>" (encrypted like
-// every key) in the same durable write as the fresh record, and the game
-// starts as on a first start.
+// An unreadable stored record (it does not decrypt, is not JSON, or its
+// root is not an object) is never overwritten before it is kept: its stored
+// text goes unchanged under the backup key "savedata.unreadable.<n>"
+// (encrypted like every key) in the same durable write as the fresh record,
+// and the game starts as on a first start. A record that reads with some
+// members lost (see ReadSaveData) is kept aside the same way and the rest of
+// it is played on, written back at once. The newest KEPT_UNREADABLE_RECORDS
+// backups are kept, numbered 1 ... n oldest first; the oldest are dropped
+// (one line), so keeping a backup never stops saving.
 //
 // Level loading: level n is the scene at build index n + 1 (index 0 is the
 // menu, which stays loaded). One load sequence at a time: a LoadLevel while
@@ -81,7 +85,10 @@ class GameSettings : public Singleton<GameSettings> {
   // What GetStringValue answers for an absent record: the first start.
   static constexpr const char* NO_RECORD = "-1";
   static constexpr const char* UNREADABLE_KEY_PREFIX = "savedata.unreadable.";
-  static constexpr int MAX_UNREADABLE_BACKUPS = 100;
+  // Unreadable records kept aside, newest last; the oldest go first.
+  static constexpr int KEPT_UNREADABLE_RECORDS = 5;
+  // How far a store written by an older build is searched for backups.
+  static constexpr int MAX_BACKUP_PROBE = 10000;
   static constexpr const char* FUTURE_LEVELS_SCENE = "FutureLevels";
   static constexpr const char* MENU_SCENE_MARK = "mainmenu";  // in lower case
   // The load holds activation until the scene reports this progress.
@@ -196,9 +203,9 @@ class GameSettings : public Singleton<GameSettings> {
  private:
   void OpenStore();
   void StartFresh();
-  // Keeps the unreadable stored record under a backup key; when it cannot be
+  // Keeps the stored record text under a backup key; when it cannot be
   // kept, saving stays blocked for the run so it is never lost.
-  void KeepUnreadableRecord(const std::string& reason);
+  void KeepUnreadableRecord(const std::string& reason, bool startingFresh);
   // One durable write of the whole record; false (logged) on failure.
   bool WriteRecord();
   void OnSceneLoaded(SceneHandle scene);

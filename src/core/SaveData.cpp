@@ -179,246 +179,305 @@ void WriteLevel(Writer& w, const LevelProgress& level) {
   w.End('}');
 }
 
-// Reads members into fields; the first error stops the read.
+// What a damaged member holds, for the log line: numbers as written, texts
+// never quoted (the record is kept encrypted; its texts stay out of logs).
+std::string Describe(const ReadJson& v) {
+  switch (v.type()) {
+    case ReadJson::value_t::null: return "null";
+    case ReadJson::value_t::boolean: return v.get<bool>() ? "true" : "false";
+    case ReadJson::value_t::string: return "a text";
+    case ReadJson::value_t::array: return "an array";
+    case ReadJson::value_t::object: return "an object";
+    default: return v.dump();
+  }
+}
+
+// The value of an integer member when it is a whole number within
+// [low, high]; 3.0 counts, 3.5, 1e300 and "3" do not.
+std::optional<std::int64_t> WholeNumber(const ReadJson& v, std::int64_t low, std::int64_t high) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(high)) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<std::int64_t>();
+    if (i < low || i > high) return std::nullopt;
+    return i;
+  }
+  if (v.is_number_float()) {
+    // `high` is -low - 1 for both widths, and -low is exact as a double.
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < static_cast<double>(low) || d >= -static_cast<double>(low))
+      return std::nullopt;
+    return static_cast<std::int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+std::string IntegerRange() {
+  return "a whole number in " + std::to_string(std::numeric_limits<T>::min()) + "..." +
+         std::to_string(std::numeric_limits<T>::max());
+}
+
+std::string Entry(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Child(const std::string& path, std::string_view name) {
+  return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+// Reads member by member. A member of the wrong kind (or an integer the
+// field cannot hold) keeps its default, and a wrong entry of a list or map
+// is dropped, each with one log line naming its path; `lost` counts them.
 class Reader {
  public:
-  const std::string& Error() const { return _error; }
-  bool Failed() const { return !_error.empty(); }
+  int lost = 0;
 
-  bool Fail(const std::string& path, const char* expected) {
-    if (_error.empty()) _error = "save record: " + path + ": expected " + expected;
-    return false;
+  void Lost(const std::string& path, const ReadJson& found, const std::string& expected, const std::string& action) {
+    ++lost;
+    LogWarning("Save record: ", path, ": expected ", expected, ", found ", Describe(found), "; ", action);
   }
 
-  bool Int32(const ReadJson& v, const std::string& path, std::int32_t& out) {
-    std::int64_t wide = 0;
-    if (!Integer(v, path, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), wide))
-      return false;
-    out = static_cast<std::int32_t>(wide);
-    return true;
+  template <typename T>
+  std::optional<T> Integer(const ReadJson& v) {
+    const auto n = WholeNumber(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (!n) return std::nullopt;
+    return static_cast<T>(*n);
   }
 
-  bool Int64(const ReadJson& v, const std::string& path, std::int64_t& out) {
-    return Integer(v, path, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), out);
+  // An integer member: `out` holds the default and keeps it on a misfit.
+  template <typename T>
+  void IntegerMember(const ReadJson& v, const std::string& path, T& out) {
+    if (const auto n = Integer<T>(v)) {
+      out = *n;
+      return;
+    }
+    Lost(path, v, IntegerRange<T>(), "using the default " + std::to_string(out));
   }
 
-  bool Bool(const ReadJson& v, const std::string& path, bool& out) {
-    if (!v.is_boolean()) return Fail(path, "true or false");
-    out = v.get<bool>();
-    return true;
+  void BoolMember(const ReadJson& v, const std::string& path, bool& out) {
+    if (v.is_boolean()) {
+      out = v.get<bool>();
+      return;
+    }
+    Lost(path, v, "true or false", std::string("using the default ") + (out ? "true" : "false"));
   }
 
-  bool Float(const ReadJson& v, const std::string& path, float& out) {
-    if (!v.is_number()) return Fail(path, "a number");
-    out = static_cast<float>(v.get<double>());
-    return true;
+  void FloatMember(const ReadJson& v, const std::string& path, float& out, float fallback) {
+    if (v.is_number()) {
+      out = static_cast<float>(v.get<double>());
+      return;
+    }
+    out = fallback;
+    Lost(path, v, "a number", "using " + FormatJson(fallback).dump());
   }
 
-  template <typename T, typename ReadOne>
-  bool NullableArray(const ReadJson& v, const std::string& path, std::optional<std::vector<T>>& out,
-                     ReadOne readOne) {
+  // A list of flags, one per trigger or box: a wrong entry reads as false so
+  // the entries after it keep their places.
+  void FlagList(const ReadJson& v, const std::string& path, std::optional<std::vector<bool>>& out) {
     if (v.is_null()) {
       out.reset();
-      return true;
+      return;
     }
-    if (!v.is_array()) return Fail(path, "an array or null");
-    std::vector<T> values;
-    values.reserve(v.size());
+    if (!v.is_array()) return Lost(path, v, "an array or null", "using the default null");
+    std::vector<bool> flags;
+    flags.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
-      T value{};
-      if (!(this->*readOne)(v[i], path + "[" + std::to_string(i) + "]", value)) return false;
-      values.push_back(value);
+      if (v[i].is_boolean()) {
+        flags.push_back(v[i].get<bool>());
+      } else {
+        Lost(Entry(path, i), v[i], "true or false", "read as false");
+        flags.push_back(false);
+      }
     }
-    out = std::move(values);
-    return true;
+    out = std::move(flags);
   }
 
-  bool BoolArray(const ReadJson& v, const std::string& path, std::optional<std::vector<bool>>& out) {
-    if (v.is_null()) {
-      out.reset();
-      return true;
-    }
-    if (!v.is_array()) return Fail(path, "an array or null");
-    std::vector<bool> values;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      bool b = false;
-      if (!Bool(v[i], path + "[" + std::to_string(i) + "]", b)) return false;
-      values.push_back(b);
-    }
-    out = std::move(values);
-    return true;
-  }
-
-  bool ReadOptions(const ReadJson& v, Options& o) {
+  void ReadOptions(const ReadJson& v, Options& o) {
     if (v.is_null()) {
       LogWarning("Save record: options were null; using the first-start options");
       o = FirstStartOptions();
-      return true;
+      return;
     }
-    if (!v.is_object()) return Fail("options", "an object");
-    return Member(v, "options", "sound", [&](const ReadJson& m, const std::string& p) { return Bool(m, p, o.sound); }) &&
-           Member(v, "options", "music", [&](const ReadJson& m, const std::string& p) { return Bool(m, p, o.music); }) &&
-           Member(v, "options", "sensitivity",
-                  [&](const ReadJson& m, const std::string& p) { return Float(m, p, o.sensitivity); }) &&
-           Member(v, "options", "soundVolume",
-                  [&](const ReadJson& m, const std::string& p) { return Float(m, p, o.soundVolume); }) &&
-           Member(v, "options", "musicVolume",
-                  [&](const ReadJson& m, const std::string& p) { return Float(m, p, o.musicVolume); });
+    if (!v.is_object()) {
+      o = FirstStartOptions();
+      return Lost("options", v, "an object", "using the first-start options");
+    }
+    // A damaged option takes its first-start value: the new-record zeros
+    // would silence the game.
+    const Options first = FirstStartOptions();
+    Member(v, "options", "sound", [&](const ReadJson& m, const std::string& p) {
+      if (!m.is_boolean()) o.sound = first.sound;
+      BoolMember(m, p, o.sound);
+    });
+    Member(v, "options", "music", [&](const ReadJson& m, const std::string& p) {
+      if (!m.is_boolean()) o.music = first.music;
+      BoolMember(m, p, o.music);
+    });
+    Member(v, "options", "sensitivity",
+           [&](const ReadJson& m, const std::string& p) { FloatMember(m, p, o.sensitivity, first.sensitivity); });
+    Member(v, "options", "soundVolume",
+           [&](const ReadJson& m, const std::string& p) { FloatMember(m, p, o.soundVolume, first.soundVolume); });
+    Member(v, "options", "musicVolume",
+           [&](const ReadJson& m, const std::string& p) { FloatMember(m, p, o.musicVolume, first.musicVolume); });
   }
 
-  bool ReadTovrinsTier(const ReadJson& v, const std::string& path,
+  void ReadTovrinsTier(const ReadJson& v, const std::string& path,
                        std::optional<std::map<std::int32_t, std::int32_t>>& out) {
     if (v.is_null()) {
       out.reset();
-      return true;
+      return;
     }
-    if (!v.is_object()) return Fail(path, "an object or null");
+    if (!v.is_object()) return Lost(path, v, "an object or null", "using the default null");
     std::map<std::int32_t, std::int32_t> tiers;
     for (const auto& [key, value] : v.items()) {
+      const std::string entryPath = Child(path, key);
       std::int32_t tovrin = 0;
       const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), tovrin);
-      if (key.empty() || ec != std::errc{} || end != key.data() + key.size())
-        return Fail(path, "member names that are integers");
-      if (!Int32(value, path + "." + key, tiers[tovrin])) return false;
+      if (key.empty() || ec != std::errc{} || end != key.data() + key.size()) {
+        ++lost;
+        LogWarning("Save record: ", path, ": a member name is not ", IntegerRange<std::int32_t>(), "; dropped");
+        continue;
+      }
+      if (const auto tier = Integer<std::int32_t>(value))
+        tiers[tovrin] = *tier;
+      else
+        Lost(entryPath, value, IntegerRange<std::int32_t>(), "dropped");
     }
     out = std::move(tiers);
-    return true;
   }
 
-  bool ReadTierArray(const ReadJson& v, const std::string& path, TierPuzzleArray& out) {
+  // A grid is one value: a wrong cell makes the whole matrix null (the
+  // puzzle reads as not completed) rather than shifting the cells after it.
+  void ReadMatrix(const ReadJson& v, const std::string& path, std::optional<std::vector<std::int32_t>>& out) {
+    out.reset();
+    if (v.is_null()) return;
+    if (!v.is_array()) return Lost(path, v, "an array or null", "using the default null");
+    std::vector<std::int32_t> cells;
+    cells.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const auto cell = Integer<std::int32_t>(v[i]);
+      if (!cell) return Lost(Entry(path, i), v[i], IntegerRange<std::int32_t>(), "the grid is dropped");
+      cells.push_back(*cell);
+    }
+    out = std::move(cells);
+  }
+
+  void ReadTierArray(const ReadJson& v, const std::string& path, TierPuzzleArray& out) {
     out = {};
     if (v.is_null()) {
       LogWarning("Save record: ", path, " was null; using four empty entries");
-      return true;
+      return;
     }
-    if (!v.is_array()) return Fail(path, "an array or null");
-    if (v.size() != out.size())
-      LogWarning("Save record: ", path, " held ", v.size(), " entries; keeping four");
+    if (v.size() != out.size()) LogWarning("Save record: ", path, " held ", v.size(), " entries; keeping four");
     for (std::size_t i = 0; i < v.size() && i < out.size(); ++i) {
-      const std::string entryPath = path + "[" + std::to_string(i) + "]";
+      const std::string entryPath = Entry(path, i);
       const ReadJson& entry = v[i];
       if (entry.is_null()) continue;
-      if (!entry.is_object()) return Fail(entryPath, "an object or null");
+      if (!entry.is_object()) {
+        Lost(entryPath, entry, "an object or null", "read as null");
+        continue;
+      }
       PuzzleProgress progress;
-      if (!Member(entry, entryPath, "matrix", [&](const ReadJson& m, const std::string& p) {
-            return NullableArray(m, p, progress.matrix, &Reader::Int32);
-          }))
-        return false;
+      Member(entry, entryPath, "matrix",
+             [&](const ReadJson& m, const std::string& p) { ReadMatrix(m, p, progress.matrix); });
       out[i] = std::move(progress);
     }
-    return true;
   }
 
-  bool ReadTierPuzzles(const ReadJson& v, const std::string& path,
+  void ReadTierPuzzles(const ReadJson& v, const std::string& path,
                        std::optional<std::map<std::string, TierPuzzleArray>>& out) {
     if (v.is_null()) {
       out.reset();
-      return true;
+      return;
     }
-    if (!v.is_object()) return Fail(path, "an object or null");
+    if (!v.is_object()) return Lost(path, v, "an object or null", "using the default null");
     std::map<std::string, TierPuzzleArray> puzzles;
-    for (const auto& [key, value] : v.items())
-      if (!ReadTierArray(value, path + "." + key, puzzles[key])) return false;
-    out = std::move(puzzles);
-    return true;
-  }
-
-  bool ReadLevel(const ReadJson& v, const std::string& path, LevelProgress& level) {
-    auto name = [&](const ReadJson& m, const std::string& p) {
-      if (m.is_null()) {
-        LogWarning("Save record: ", p, " was null; using an empty name");
-        level.name.clear();
-        return true;
+    for (const auto& [key, value] : v.items()) {
+      const std::string entryPath = Child(path, key);
+      if (!value.is_array() && !value.is_null()) {
+        Lost(entryPath, value, "an array or null", "dropped");
+        continue;
       }
-      if (!m.is_string()) return Fail(p, "a text");
-      level.name = m.get<std::string>();
-      return true;
-    };
-    return Member(v, path, "name", name) &&
-           Member(v, path, "initialized",
-                  [&](const ReadJson& m, const std::string& p) { return Bool(m, p, level.initialized); }) &&
-           Member(v, path, "tovrinsTier",
-                  [&](const ReadJson& m, const std::string& p) { return ReadTovrinsTier(m, p, level.tovrinsTier); }) &&
-           Member(v, path, "tierPuzzles",
-                  [&](const ReadJson& m, const std::string& p) { return ReadTierPuzzles(m, p, level.tierPuzzles); }) &&
-           Member(v, path, "triggerStates",
-                  [&](const ReadJson& m, const std::string& p) { return BoolArray(m, p, level.triggerStates); }) &&
-           Member(v, path, "puzzleBoxesStates",
-                  [&](const ReadJson& m, const std::string& p) { return BoolArray(m, p, level.puzzleBoxesStates); }) &&
-           Member(v, path, "playerCheckpoint",
-                  [&](const ReadJson& m, const std::string& p) { return Int32(m, p, level.playerCheckpoint); }) &&
-           Member(v, path, "lastTovrinInteraction",
-                  [&](const ReadJson& m, const std::string& p) { return Int32(m, p, level.lastTovrinInteraction); });
+      ReadTierArray(value, entryPath, puzzles[key]);
+    }
+    out = std::move(puzzles);
   }
 
-  bool ReadLevels(const ReadJson& v, std::optional<std::vector<LevelProgress>>& out) {
+  void ReadLevel(const ReadJson& v, const std::string& path, LevelProgress& level) {
+    Member(v, path, "name", [&](const ReadJson& m, const std::string& p) {
+      if (m.is_string()) {
+        level.name = m.get<std::string>();
+      } else if (m.is_null()) {
+        LogWarning("Save record: ", p, " was null; using an empty name");
+      } else {
+        Lost(p, m, "a text", "using an empty name");
+      }
+    });
+    Member(v, path, "initialized",
+           [&](const ReadJson& m, const std::string& p) { BoolMember(m, p, level.initialized); });
+    Member(v, path, "tovrinsTier",
+           [&](const ReadJson& m, const std::string& p) { ReadTovrinsTier(m, p, level.tovrinsTier); });
+    Member(v, path, "tierPuzzles",
+           [&](const ReadJson& m, const std::string& p) { ReadTierPuzzles(m, p, level.tierPuzzles); });
+    Member(v, path, "triggerStates",
+           [&](const ReadJson& m, const std::string& p) { FlagList(m, p, level.triggerStates); });
+    Member(v, path, "puzzleBoxesStates",
+           [&](const ReadJson& m, const std::string& p) { FlagList(m, p, level.puzzleBoxesStates); });
+    Member(v, path, "playerCheckpoint",
+           [&](const ReadJson& m, const std::string& p) { IntegerMember(m, p, level.playerCheckpoint); });
+    Member(v, path, "lastTovrinInteraction",
+           [&](const ReadJson& m, const std::string& p) { IntegerMember(m, p, level.lastTovrinInteraction); });
+  }
+
+  void ReadLevels(const ReadJson& v, std::optional<std::vector<LevelProgress>>& out) {
     if (v.is_null()) {
       out.reset();
-      return true;
+      return;
     }
-    if (!v.is_array()) return Fail("levelsProgress", "an array or null");
+    if (!v.is_array()) return Lost("levelsProgress", v, "an array or null", "using the default null");
     std::vector<LevelProgress> levels;
     for (std::size_t i = 0; i < v.size(); ++i) {
-      const std::string path = "levelsProgress[" + std::to_string(i) + "]";
+      const std::string path = Entry("levelsProgress", i);
       if (v[i].is_null()) {
         LogWarning("Save record: ", path, " was null; dropped");
         continue;
       }
-      if (!v[i].is_object()) return Fail(path, "an object or null");
+      if (!v[i].is_object()) {
+        Lost(path, v[i], "an object or null", "dropped");
+        continue;
+      }
       LevelProgress level;
-      if (!ReadLevel(v[i], path, level)) return false;
+      ReadLevel(v[i], path, level);
       levels.push_back(std::move(level));
     }
     out = std::move(levels);
-    return true;
   }
 
-  bool ReadMistakeCounts(const ReadJson& v, std::vector<std::int32_t>& out) {
+  void ReadMistakeCounts(const ReadJson& v, std::vector<std::int32_t>& out) {
     if (v.is_null()) {
       LogWarning("Save record: linesMistakeCounts was null; using the default thresholds");
       out = SaveData{}.linesMistakeCounts;
-      return true;
+      return;
     }
-    std::optional<std::vector<std::int32_t>> counts;
-    if (!NullableArray(v, "linesMistakeCounts", counts, &Reader::Int32)) return false;
-    out = std::move(*counts);
-    return true;
+    if (!v.is_array()) return Lost("linesMistakeCounts", v, "an array", "using the default thresholds");
+    std::vector<std::int32_t> counts;
+    counts.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (const auto n = Integer<std::int32_t>(v[i]))
+        counts.push_back(*n);
+      else
+        Lost(Entry("linesMistakeCounts", i), v[i], IntegerRange<std::int32_t>(), "dropped");
+    }
+    out = std::move(counts);
   }
 
   // Runs `read` on member `name` of `object` when it is present.
   template <typename Read>
-  bool Member(const ReadJson& object, const std::string& path, const char* name, Read&& read) {
+  void Member(const ReadJson& object, const std::string& path, const char* name, Read&& read) {
     const auto it = object.find(name);
-    if (it == object.end()) return true;
-    return read(*it, path.empty() ? std::string(name) : path + "." + name);
+    if (it != object.end()) read(*it, Child(path, name));
   }
-
- private:
-  bool Integer(const ReadJson& v, const std::string& path, std::int64_t low, std::int64_t high, std::int64_t& out) {
-    if (v.is_number_unsigned()) {
-      const auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(high)) return Fail(path, "an integer in range");
-      out = static_cast<std::int64_t>(u);
-      return true;
-    }
-    if (v.is_number_integer()) {
-      out = v.get<std::int64_t>();
-      if (out < low || out > high) return Fail(path, "an integer in range");
-      return true;
-    }
-    if (v.is_number_float()) {
-      // 3.0 is a whole number; 3.5 and 1e300 are not integers in range.
-      // `high` is -low - 1 for both widths, and -low is exact as a double.
-      const double d = v.get<double>();
-      if (!std::isfinite(d) || d != std::trunc(d) || d < static_cast<double>(low) || d >= -static_cast<double>(low))
-        return Fail(path, "an integer in range");
-      out = static_cast<std::int64_t>(d);
-      return true;
-    }
-    return Fail(path, "an integer");
-  }
-
-  std::string _error;
 };
 
 }  // namespace
@@ -489,7 +548,7 @@ std::string WriteSaveData(const SaveData& data) {
   return std::move(w.Text());
 }
 
-Result<SaveData> ReadSaveData(std::string_view text) {
+Result<SaveData> ReadSaveData(std::string_view text, SaveReadReport* report) {
   ReadJson root;
   try {
     root = ReadJson::parse(text, nullptr, false);
@@ -497,38 +556,29 @@ Result<SaveData> ReadSaveData(std::string_view text) {
     return Failure{"save record: not JSON"};
   }
   if (root.is_discarded()) return Failure{"save record: not JSON"};
+  if (!root.is_object()) return Failure{std::string("save record: the text is ") + root.type_name() + ", not an object"};
 
   SaveData data;
-  if (!root.is_object()) {
-    LogWarning("Save record: the text is ", root.type_name(), ", not an object; starting a new record");
-    data.options = FirstStartOptions();
-    return data;
-  }
-
   Reader r;
   using J = const ReadJson&;
   using P = const std::string&;
-  const bool ok =
-      r.Member(root, "", "options", [&](J m, P) { return r.ReadOptions(m, data.options); }) &&
-      r.Member(root, "", "currentLevel", [&](J m, P p) { return r.Int32(m, p, data.currentLevel); }) &&
-      r.Member(root, "", "levelsProgress", [&](J m, P) { return r.ReadLevels(m, data.levelsProgress); }) &&
-      r.Member(root, "", "loggedMoveJoystick", [&](J m, P p) { return r.Bool(m, p, data.loggedMoveJoystick); }) &&
-      r.Member(root, "", "loggedLookJoystick", [&](J m, P p) { return r.Bool(m, p, data.loggedLookJoystick); }) &&
-      r.Member(root, "", "loggedTutorialPuzzleTap",
-               [&](J m, P p) { return r.Bool(m, p, data.loggedTutorialPuzzleTap); }) &&
-      r.Member(root, "", "currentAdsCounterIndex",
-               [&](J m, P p) { return r.Int32(m, p, data.currentAdsCounterIndex); }) &&
-      r.Member(root, "", "currentAdsCounter", [&](J m, P p) { return r.Int32(m, p, data.currentAdsCounter); }) &&
-      r.Member(root, "", "linesMistakeCounts", [&](J m, P) { return r.ReadMistakeCounts(m, data.linesMistakeCounts); }) &&
-      r.Member(root, "", "adsHintCount", [&](J m, P p) { return r.Int32(m, p, data.adsHintCount); }) &&
-      r.Member(root, "", "adsHintTimer", [&](J m, P p) { return r.Int32(m, p, data.adsHintTimer); }) &&
-      r.Member(root, "", "lastOnlineDataCheck", [&](J m, P p) { return r.Int64(m, p, data.lastOnlineDataCheck); }) &&
-      r.Member(root, "", "hintsAvailableTimestamp",
-               [&](J m, P p) { return r.Int64(m, p, data.hintsAvailableTimestamp); }) &&
-      r.Member(root, "", "hintsAvailable", [&](J m, P p) { return r.Int32(m, p, data.hintsAvailable); }) &&
-      r.Member(root, "", "tutorialStep", [&](J m, P p) { return r.Int32(m, p, data.tutorialStep); }) &&
-      r.Member(root, "", "firstStart", [&](J m, P p) { return r.Bool(m, p, data.firstStart); });
-  if (!ok) return Failure{r.Error()};
+  r.Member(root, "", "options", [&](J m, P) { r.ReadOptions(m, data.options); });
+  r.Member(root, "", "currentLevel", [&](J m, P p) { r.IntegerMember(m, p, data.currentLevel); });
+  r.Member(root, "", "levelsProgress", [&](J m, P) { r.ReadLevels(m, data.levelsProgress); });
+  r.Member(root, "", "loggedMoveJoystick", [&](J m, P p) { r.BoolMember(m, p, data.loggedMoveJoystick); });
+  r.Member(root, "", "loggedLookJoystick", [&](J m, P p) { r.BoolMember(m, p, data.loggedLookJoystick); });
+  r.Member(root, "", "loggedTutorialPuzzleTap", [&](J m, P p) { r.BoolMember(m, p, data.loggedTutorialPuzzleTap); });
+  r.Member(root, "", "currentAdsCounterIndex", [&](J m, P p) { r.IntegerMember(m, p, data.currentAdsCounterIndex); });
+  r.Member(root, "", "currentAdsCounter", [&](J m, P p) { r.IntegerMember(m, p, data.currentAdsCounter); });
+  r.Member(root, "", "linesMistakeCounts", [&](J m, P) { r.ReadMistakeCounts(m, data.linesMistakeCounts); });
+  r.Member(root, "", "adsHintCount", [&](J m, P p) { r.IntegerMember(m, p, data.adsHintCount); });
+  r.Member(root, "", "adsHintTimer", [&](J m, P p) { r.IntegerMember(m, p, data.adsHintTimer); });
+  r.Member(root, "", "lastOnlineDataCheck", [&](J m, P p) { r.IntegerMember(m, p, data.lastOnlineDataCheck); });
+  r.Member(root, "", "hintsAvailableTimestamp", [&](J m, P p) { r.IntegerMember(m, p, data.hintsAvailableTimestamp); });
+  r.Member(root, "", "hintsAvailable", [&](J m, P p) { r.IntegerMember(m, p, data.hintsAvailable); });
+  r.Member(root, "", "tutorialStep", [&](J m, P p) { r.IntegerMember(m, p, data.tutorialStep); });
+  r.Member(root, "", "firstStart", [&](J m, P p) { r.BoolMember(m, p, data.firstStart); });
+  if (report) report->lost = r.lost;
 
   if (const std::string mended = MendOptions(data.options); !mended.empty())
     LogWarning("Save record: option values out of range were mended (", mended, ")");

@@ -97,12 +97,27 @@ std::string TierPuzzleKey(int tovrin, int tier);
 // that are not valid UTF-8 have the bad bytes replaced by U+FFFD.
 std::string WriteSaveData(const SaveData& data);
 
-// Fails, with a message naming the JSON path, when the text is not JSON or
-// a member has the wrong kind (text where a number belongs, a fraction or
-// an out-of-range number for an integer). The caller keeps the text.
-// Mends, with one log line each, what would otherwise break the game later:
-//   - a root that is null or not an object: a new record, options as at the
-//     first start;
+// What reading left out: members that kept their defaults and entries that
+// were dropped because they were of the wrong kind or did not fit.
+struct SaveReadReport {
+  int lost = 0;
+};
+
+// Fails only when the text is not JSON or its root is not an object (null,
+// an array, a number...); the caller keeps the text.
+// Otherwise reads member by member, one log line per member lost (naming
+// its path, what was expected and what was found -- numbers as written,
+// never a text's content), counted in `report`:
+//   - a member of the wrong kind, or an integer that is not a whole number
+//     within its field's range (1e20, 2.5, 3000000000 for a 32-bit field),
+//     keeps its new-record default; a damaged option takes its first-start
+//     value; options of the wrong kind are the first-start options;
+//   - a wrong entry of a list or map is dropped (levels, thresholds, tier
+//     keys and values, tier arrays), except where places count: a wrong
+//     trigger or box flag reads as false, a wrong puzzle entry as null, and
+//     a grid with a wrong cell as no grid (the puzzle not completed).
+// Mends, with one log line each and not counted as lost, what would
+// otherwise break the game later:
 //   - options null: the first-start options;
 //   - null entries of levelsProgress: dropped; a null level name: empty;
 //   - a tier array that is null or does not hold four entries: padded with
@@ -111,6 +126,6 @@ std::string WriteSaveData(const SaveData& data);
 //     range; non-finite values clamped, NaN set to the first-start value;
 //   - linesMistakeCounts null: the default thresholds;
 //     currentAdsCounterIndex outside the thresholds: clamped into them.
-Result<SaveData> ReadSaveData(std::string_view text);
+Result<SaveData> ReadSaveData(std::string_view text, SaveReadReport* report = nullptr);
 
 }  // namespace tv

@@ -104,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      false},
                       UnreadableCase{"NotJson", [] { return AESKrypto().Encrypt("{\"currentLevel\":").value(); }, true},
-                      UnreadableCase{"WrongKind",
-                                     [] { return AESKrypto().Encrypt(R"({"currentLevel":"two"})").value(); }, true}),
+                      UnreadableCase{"RootNull", [] { return AESKrypto().Encrypt("null").value(); }, true},
+                      UnreadableCase{"RootArray", [] { return AESKrypto().Encrypt(R"([{"currentLevel":3}])").value(); },
+                                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSettingsStore, SecondUnreadableRecordTakesTheNextBackupKey) {
@@ -120,6 +121,82 @@ TEST_F(GameSettingsStore, SecondUnreadableRecordTakesTheNextBackupKey) {
   const auto entries = StoredEntries();
   EXPECT_EQ(entries.at(StoreKey("savedata.unreadable.1")), "garbage one");
   EXPECT_EQ(entries.at(StoreKey("savedata.unreadable.2")), "garbage two");
+}
+
+TEST_F(GameSettingsStore, OneBadMemberLosesOnlyItAndTheTextIsKeptAsideOnce) {
+  const std::string stored = Encrypted(
+      R"({"currentLevel":"3","tutorialStep":2,"levelsProgress":[{"name":"level0","initialized":true,)"
+      R"("lastTovrinInteraction":1}],"options":{"sound":true,"music":true,"sensitivity":0.5,)"
+      R"("soundVolume":0.25,"musicVolume":1.0}})");
+  PutStoredRecord(stored);
+  {
+    World world;
+    GameSettings& gs = Create(world);
+    EXPECT_EQ(CountMessage("info: Load All"), 1);
+    EXPECT_EQ(CountMessage("info: Load All First start"), 0) << "the rest of the record is played on";
+    EXPECT_EQ(CountContaining("warning: Save record: currentLevel: expected a whole number"), 1);
+    EXPECT_EQ(CountContaining("warning: Load All: the stored save record was read in part (1 member(s) lost); "
+                              "kept unchanged under \"savedata.unreadable.1\""),
+              1);
+    EXPECT_FALSE(gs.saveData.firstStart);
+    EXPECT_EQ(gs.saveData.currentLevel, 0);
+    EXPECT_EQ(gs.saveData.tutorialStep, 2);
+    EXPECT_FLOAT_EQ(gs.saveData.options.soundVolume, 0.25f);
+    EXPECT_EQ(gs.GetLevelProgress("level0").lastTovrinInteraction, 1);
+    EXPECT_FALSE(gs.hasUnsavedChanges()) << "the mended record is written at once";
+  }
+  const auto entries = StoredEntries();
+  EXPECT_EQ(entries.at(StoreKey("savedata.unreadable.1")), stored) << "kept byte for byte";
+  EXPECT_EQ(StoredRecord()["currentLevel"], 0);
+  EXPECT_EQ(StoredRecord()["tutorialStep"], 2);
+
+  _log.clear();
+  World world;
+  Create(world);
+  EXPECT_EQ(CountContaining("warning: "), 0) << "the written record reads whole";
+  EXPECT_EQ(StoredEntries().count(StoreKey("savedata.unreadable.2")), 0u) << "kept aside once";
+}
+
+TEST_F(GameSettingsStore, BackupsAreBoundedToTheNewestFiveAndNeverStopSaving) {
+  {
+    PreferencesStore store(Dir());
+    for (int n = 1; n <= 120; ++n)
+      ASSERT_TRUE(store.Set(StoreKey("savedata.unreadable." + std::to_string(n)), "old " + std::to_string(n)).ok());
+    ASSERT_TRUE(store.Set(StoreKey(GameSettings::SAVE_KEY), "garbage one").ok());
+    ASSERT_TRUE(store.Flush().ok());
+  }
+  {
+    World world;
+    GameSettings& gs = Create(world);
+    EXPECT_EQ(CountContaining("warning: Load All: dropped the 116 oldest kept-aside save record(s), keeping the newest 5"),
+              1);
+    EXPECT_EQ(CountContaining("kept unchanged under \"savedata.unreadable.5\""), 1);
+    EXPECT_FALSE(gs.hasUnsavedChanges()) << "the fresh record is saved";
+    gs.CompleteLevel();
+    EXPECT_FALSE(gs.hasUnsavedChanges());
+  }
+  auto entries = StoredEntries();
+  EXPECT_EQ(entries.size(), 6u) << "the record and five backups";
+  for (int n = 1; n <= 4; ++n)
+    EXPECT_EQ(entries.at(StoreKey("savedata.unreadable." + std::to_string(n))), "old " + std::to_string(116 + n));
+  EXPECT_EQ(entries.at(StoreKey("savedata.unreadable.5")), "garbage one");
+  EXPECT_EQ(StoredRecord()["currentLevel"], 1) << "later progress is kept";
+
+  PutStoredRecord("garbage two");
+  _log.clear();
+  {
+    World world;
+    GameSettings& gs = Create(world);
+    EXPECT_EQ(CountContaining("dropped the 1 oldest"), 1);
+    gs.CompleteLevel();
+    EXPECT_FALSE(gs.hasUnsavedChanges());
+  }
+  entries = StoredEntries();
+  EXPECT_EQ(entries.size(), 6u);
+  EXPECT_EQ(entries.at(StoreKey("savedata.unreadable.1")), "old 118");
+  EXPECT_EQ(entries.at(StoreKey("savedata.unreadable.4")), "garbage one");
+  EXPECT_EQ(entries.at(StoreKey("savedata.unreadable.5")), "garbage two");
+  EXPECT_EQ(StoredRecord()["currentLevel"], 1);
 }
 
 // Real files, with one operation of the next flush made to fail.

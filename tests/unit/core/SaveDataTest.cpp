@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Log.h"
 
 namespace tv {
@@ -242,13 +244,6 @@ const std::vector<ReadCase> READ_CASES = {
     {"non_ascii_level_name", WithLevel("").replace(WithLevel("").find("level1"), 6, "Stufe Ü 石"),
      [](const SaveData& d) { EXPECT_EQ(OnlyLevel(d).name, "Stufe Ü 石"); }},
     // Mended on load, one log line each.
-    {"root_null", "null", [](const SaveData& d) {
-       EXPECT_TRUE(d.options.sound);
-       EXPECT_EQ(d.options.sensitivity, 0.5f);
-       EXPECT_FALSE(d.levelsProgress.has_value());
-     }, 1},
-    {"root_array", "[1,2,3]", [](const SaveData& d) { EXPECT_EQ(d.options.musicVolume, 1.0f); }, 1},
-    {"root_text", R"("savedata")", [](const SaveData& d) { EXPECT_EQ(d.currentLevel, 0); }, 1},
     {"null_options", R"({"options":null})",
      [](const SaveData& d) {
        EXPECT_TRUE(d.options.music);
@@ -320,30 +315,117 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"garbage", "\x01\x02 encrypted?", "not JSON"},
                       ErrorCase{"trailing_text", "{} {}", "not JSON"},
                       ErrorCase{"nan_literal", R"({"options":{"sensitivity":NaN}})", "not JSON"},
-                      ErrorCase{"text_for_int", R"({"currentLevel":"1"})", "currentLevel"},
-                      ErrorCase{"fraction_for_int", R"({"currentLevel":1.5})", "currentLevel"},
-                      ErrorCase{"int32_overflow", R"({"tutorialStep":3000000000})", "tutorialStep"},
-                      ErrorCase{"int32_underflow", R"({"hintsAvailable":-2147483649})", "hintsAvailable"},
-                      ErrorCase{"int64_overflow", R"({"lastOnlineDataCheck":9223372036854775808})", "lastOnlineDataCheck"},
-                      ErrorCase{"huge_float_for_int64", R"({"lastOnlineDataCheck":1e19})", "lastOnlineDataCheck"},
-                      ErrorCase{"text_for_bool", R"({"firstStart":"true"})", "firstStart"},
-                      ErrorCase{"number_for_bool", R"({"loggedMoveJoystick":1})", "loggedMoveJoystick"},
-                      ErrorCase{"null_for_int", R"({"currentLevel":null})", "currentLevel"},
-                      ErrorCase{"text_for_float", R"({"options":{"soundVolume":"1"}})", "options.soundVolume"},
-                      ErrorCase{"options_array", R"({"options":[]})", "options"},
-                      ErrorCase{"levels_object", R"({"levelsProgress":{}})", "levelsProgress"},
-                      ErrorCase{"level_number", R"({"levelsProgress":[5]})", "levelsProgress[0]"},
-                      ErrorCase{"name_number", R"({"levelsProgress":[{"name":5}]})", "levelsProgress[0].name"},
-                      ErrorCase{"tier_key_not_integer", R"({"levelsProgress":[{"tovrinsTier":{"one":0}}]})", "tovrinsTier"},
-                      ErrorCase{"tier_key_overflow", R"({"levelsProgress":[{"tovrinsTier":{"99999999999":0}}]})", "tovrinsTier"},
-                      ErrorCase{"tier_value_text", R"({"levelsProgress":[{"tovrinsTier":{"1":"0"}}]})", "tovrinsTier.1"},
-                      ErrorCase{"puzzle_entry_number", R"({"levelsProgress":[{"tierPuzzles":{"p1t1":[5,null,null,null]}}]})",
-                                "tierPuzzles.p1t1[0]"},
-                      ErrorCase{"matrix_text_cell", R"({"levelsProgress":[{"tierPuzzles":{"p1t1":[{"matrix":[1,"2"]}]}}]})",
-                                "matrix[1]"},
-                      ErrorCase{"trigger_number", R"({"levelsProgress":[{"triggerStates":[1]}]})", "triggerStates[0]"},
-                      ErrorCase{"thresholds_text", R"({"linesMistakeCounts":"15"})", "linesMistakeCounts"}),
+                      ErrorCase{"root_null", "null", "the text is null, not an object"},
+                      ErrorCase{"root_array", "[1,2,3]", "the text is array, not an object"},
+                      ErrorCase{"root_text", R"("savedata")", "the text is string, not an object"},
+                      ErrorCase{"root_number", "1e400", "not JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One damaged member of a record full of progress: the member keeps its
+// default (or the entry is dropped), everything else reads as before, with
+// exactly one log line naming the member.
+struct DamageCase {
+  const char* name;
+  const char* pointer;  // where the damage is put
+  const char* bad;      // JSON text put there
+  const char* expected;  // JSON text found afterwards; nullptr: the member is gone
+  const char* expectedAt;  // where `expected` is found, when not at `pointer`
+  const char* line;  // the log line holds this
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const PROGRESS_RECORD =
+    R"({"options":{"sound":true,"music":false,"sensitivity":0.25,"soundVolume":0.5,"musicVolume":0.75},)"
+    R"("currentLevel":2,"levelsProgress":[{"name":"level0","initialized":true,"tovrinsTier":{"1":0},)"
+    R"("tierPuzzles":{"p1t1":[{"matrix":[1,1,2,2]},null,null,null]},"triggerStates":[true,true],)"
+    R"("puzzleBoxesStates":[true,false],"playerCheckpoint":-1,"lastTovrinInteraction":1},)"
+    R"({"name":"level1","initialized":true,"tovrinsTier":{"1":0,"2":0},"tierPuzzles":{},"triggerStates":[false],)"
+    R"("puzzleBoxesStates":[false,false],"playerCheckpoint":-1,"lastTovrinInteraction":-1}],)"
+    R"("loggedMoveJoystick":false,"loggedLookJoystick":true,"loggedTutorialPuzzleTap":true,)"
+    R"("currentAdsCounterIndex":1,"currentAdsCounter":4,"linesMistakeCounts":[10,8,6],)"
+    R"("adsHintCount":5,"adsHintTimer":180,"lastOnlineDataCheck":1718000000,"hintsAvailableTimestamp":0,)"
+    R"("hintsAvailable":3,"tutorialStep":3,"firstStart":false})";
+
+const DamageCase DAMAGE_CASES[] = {
+    {"text_for_int", "/currentLevel", R"("3")", "0", nullptr, "currentLevel: expected a whole number in -2147483648...2147483647, found a text; using the default 0"},
+    {"huge_for_int", "/currentLevel", "1e20", "0", nullptr, "found 1e+20"},
+    {"fraction_for_int", "/currentLevel", "2.5", "0", nullptr, "found 2.5"},
+    {"null_for_int", "/currentLevel", "null", "0", nullptr, "found null"},
+    {"int32_overflow", "/tutorialStep", "3000000000", "0", nullptr, "found 3000000000"},
+    {"int32_underflow", "/currentAdsCounter", "-2147483649", "0", nullptr, "using the default 0"},
+    {"huge_float_for_int64", "/lastOnlineDataCheck", "1e19", "0", nullptr, "-9223372036854775808...9223372036854775807"},
+    {"int64_overflow", "/lastOnlineDataCheck", "9223372036854775808", "0", nullptr, "found 9223372036854775808"},
+    {"text_for_bool", "/loggedTutorialPuzzleTap", R"("true")", "false", nullptr, "expected true or false"},
+    {"number_for_bool", "/loggedLookJoystick", "1", "false", nullptr, "found 1"},
+    {"text_for_option_flag", "/options/music", R"("yes")", "true", nullptr, "options.music"},
+    {"text_for_volume", "/options/musicVolume", R"("1")", "1.0", nullptr, "options.musicVolume: expected a number"},
+    {"options_array", "/options", "[]",
+     R"({"sound":true,"music":true,"sensitivity":0.5,"soundVolume":1.0,"musicVolume":1.0})", nullptr, "first-start"},
+    {"levels_object", "/levelsProgress", "{}", "null", nullptr, "levelsProgress: expected an array or null"},
+    {"level_number", "/levelsProgress/0", "5", nullptr, nullptr, "levelsProgress[0]: expected an object or null, found 5; dropped"},
+    {"name_number", "/levelsProgress/1/name", "5", R"("")", nullptr, "levelsProgress[1].name"},
+    {"initialized_text", "/levelsProgress/0/initialized", R"("no")", "false", nullptr, "levelsProgress[0].initialized"},
+    {"tier_value_text", "/levelsProgress/1/tovrinsTier/2", R"("0")", nullptr, nullptr, "tovrinsTier.2"},
+    {"tier_key_not_integer", "/levelsProgress/1/tovrinsTier/one", "0", nullptr, nullptr, "a member name is not"},
+    {"tier_key_overflow", "/levelsProgress/1/tovrinsTier/99999999999", "0", nullptr, nullptr, "dropped"},
+    {"tiers_array", "/levelsProgress/0/tovrinsTier", "[1]", "null", nullptr, "levelsProgress[0].tovrinsTier"},
+    {"puzzles_number", "/levelsProgress/0/tierPuzzles", "7", "null", nullptr, "levelsProgress[0].tierPuzzles"},
+    {"tier_array_text", "/levelsProgress/0/tierPuzzles/p1t1", R"("x")", nullptr, nullptr, "tierPuzzles.p1t1: expected an array or null"},
+    {"puzzle_entry_number", "/levelsProgress/0/tierPuzzles/p1t1/0", "5", "null", nullptr, "tierPuzzles.p1t1[0]"},
+    {"matrix_text", "/levelsProgress/0/tierPuzzles/p1t1/0/matrix", R"("grid")", "null", nullptr, "matrix: expected"},
+    {"matrix_text_cell", "/levelsProgress/0/tierPuzzles/p1t1/0/matrix/1", R"("2")", "null",
+     "/levelsProgress/0/tierPuzzles/p1t1/0/matrix", "matrix[1]"},
+    {"matrix_huge_cell", "/levelsProgress/0/tierPuzzles/p1t1/0/matrix/3", "4294967298", "null",
+     "/levelsProgress/0/tierPuzzles/p1t1/0/matrix", "found 4294967298"},
+    {"trigger_number", "/levelsProgress/0/triggerStates/0", "1", "false", nullptr, "triggerStates[0]: expected true or false"},
+    {"boxes_text", "/levelsProgress/0/puzzleBoxesStates", R"("yes")", "null", nullptr, "puzzleBoxesStates"},
+    {"checkpoint_huge", "/levelsProgress/0/lastTovrinInteraction", "1e300", "-1", nullptr, "found 1e+300"},
+    {"thresholds_text", "/linesMistakeCounts", R"("15")", "[15,13,11,9,7,5]", nullptr, "default thresholds"},
+    {"threshold_text", "/linesMistakeCounts/1", R"("8")", nullptr, nullptr, "linesMistakeCounts[1]"},
+};
+
+class DamagedSaveDataTest : public SaveDataTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSaveDataTest, OneBadMemberLosesOnlyThatMember) {
+  const DamageCase& c = GetParam();
+  using nlohmann::json;
+  json text = json::parse(PROGRESS_RECORD);
+  text[json::json_pointer(c.pointer)] = json::parse(c.bad);
+
+  json expected = json::parse(PROGRESS_RECORD);
+  const json::json_pointer at(c.expectedAt ? c.expectedAt : c.pointer);
+  if (c.expected) {
+    expected[at] = json::parse(c.expected);
+  } else if (expected.contains(at)) {
+    json& parent = expected[at.parent_pointer()];
+    if (parent.is_array())
+      parent.erase(static_cast<std::size_t>(std::stoul(at.back())));
+    else
+      parent.erase(at.back());
+  }
+
+  SaveReadReport report;
+  const auto result = ReadSaveData(text.dump(), &report);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(report.lost, 1);
+  EXPECT_EQ(json::parse(WriteSaveData(result.value())), expected);
+  ASSERT_EQ(_log.size(), 1u);
+  EXPECT_NE(_log[0].find("warning: Save record: "), std::string::npos) << _log[0];
+  EXPECT_NE(_log[0].find(c.line), std::string::npos) << _log[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedSaveDataTest, ::testing::ValuesIn(DAMAGE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveDataTest, DamageLinesNeverQuoteTheRecordsTexts) {
+  SaveReadReport report;
+  const auto result =
+      ReadSaveData(R"({"currentLevel":"secret-ish","levelsProgress":[{"name":["secret-ish"]}],"tutorialStep":1})", &report);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(report.lost, 2);
+  EXPECT_EQ(result.value().tutorialStep, 1);
+  for (const auto& line : _log) EXPECT_EQ(line.find("secret-ish"), std::string::npos) << line;
+}
 
 SaveData LateGameRecord() {
   SaveData data;
