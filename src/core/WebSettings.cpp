@@ -33,27 +33,50 @@ HttpOptions WebSettings::DefaultRequestOptions() {
   return options;
 }
 
-bool WebSettings::ApplySettings(SaveData& data, const std::string& body, std::int64_t now) {
+WebSettings::Limits WebSettings::ConfiguredLimits() {
+  Limits limits;
+  const Config& config = Config::Global();
+  limits.hintCountMax = config.GetInt("remote_hint_count_max", limits.hintCountMax);
+  limits.hintTimerMax = config.GetInt("remote_hint_timer_max", limits.hintTimerMax);
+  return limits;
+}
+
+Status WebSettings::ApplySettings(SaveData& data, const std::string& body, std::int64_t now, const Limits& limits) {
   const std::map<std::string, std::string> entries = tv::SplitDataFromRequest(body);
   const auto ads = entries.find("ads");
   const auto hints = entries.find("hints");
-  if (ads == entries.end() && hints == entries.end()) return false;
+  if (ads == entries.end() && hints == entries.end())
+    return Failure{"the settings server's answer holds no known setting"};
 
+  // Everything is checked before anything is applied: one value outside its
+  // range makes the whole answer count as garbled.
+  std::vector<std::int32_t> thresholds;
   if (ads != entries.end()) {
-    std::vector<std::int32_t> thresholds = ParseMistakeThresholds(ads->second);
-    if (!thresholds.empty()) {
-      data.linesMistakeCounts = std::move(thresholds);
-      const auto last = static_cast<std::int32_t>(data.linesMistakeCounts.size() - 1);
-      data.currentAdsCounterIndex = std::clamp(data.currentAdsCounterIndex, 0, last);
-    }
+    thresholds = ParseMistakeThresholds(ads->second);
+    for (const std::int32_t t : thresholds)
+      if (t < MIN_MISTAKE_THRESHOLD)
+        return Failure{"the settings server's answer holds a mistake threshold below " +
+                       std::to_string(MIN_MISTAKE_THRESHOLD)};
   }
+  HintSettings parsed;
   if (hints != entries.end()) {
-    const HintSettings parsed = ParseHintSettings(hints->second);
-    if (parsed.count) data.adsHintCount = *parsed.count;
-    if (parsed.count && parsed.timer) data.adsHintTimer = *parsed.timer;
+    parsed = ParseHintSettings(hints->second);
+    auto outside = [](const std::optional<std::int32_t>& v, int max) { return v && (*v < 0 || *v > max); };
+    if (outside(parsed.count, limits.hintCountMax) || (parsed.count && outside(parsed.timer, limits.hintTimerMax)))
+      return Failure{"the settings server's answer holds a hint figure outside 0..." +
+                     std::to_string(limits.hintCountMax) + " (count) or 0..." + std::to_string(limits.hintTimerMax) +
+                     " (timer)"};
   }
+
+  if (!thresholds.empty()) {
+    data.linesMistakeCounts = std::move(thresholds);
+    const auto last = static_cast<std::int32_t>(data.linesMistakeCounts.size() - 1);
+    data.currentAdsCounterIndex = std::clamp(data.currentAdsCounterIndex, 0, last);
+  }
+  if (parsed.count) data.adsHintCount = *parsed.count;
+  if (parsed.count && parsed.timer) data.adsHintTimer = *parsed.timer;
   data.lastOnlineDataCheck = now;
-  return true;
+  return {};
 }
 
 void WebSettings::Start() {
@@ -93,9 +116,8 @@ Sequence WebSettings::DownloadSettings() {
     LogWarning("WebSettings: GameSettings is gone; the downloaded settings are dropped");
     co_return;
   }
-  if (!ApplySettings(settings->saveData, result.body, Now())) {
-    LogInfo("WebSettings: the settings server's answer holds no known setting; nothing changes");
-  }
+  if (Status applied = ApplySettings(settings->saveData, result.body, Now(), ConfiguredLimits()); !applied.ok())
+    LogInfo("WebSettings: ", applied.error(), "; nothing changes until the next start");
 }
 
 }  // namespace tv

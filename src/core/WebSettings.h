@@ -19,9 +19,11 @@
 //
 // Failures change nothing and are retried at the next start, with one info
 // line: no server configured, no network, a timeout, a refused link, an HTTP
-// error status, an oversized or empty body, and an answer holding neither
-// "ads" nor "hints" (a garbled page). An answer with a known key stamps the
-// download even when some of its numbers were unreadable.
+// error status, an oversized or empty body, an answer holding neither "ads"
+// nor "hints" (a garbled page), and an answer with a number outside its
+// range (a threshold below 1, a hint figure below 0 or above its cap in the
+// configuration). An answer with a known key stamps the download even when
+// some of its numbers were unreadable.
 //
 // No serialised fields. Main thread only.
 #include <cstdint>
@@ -31,11 +33,19 @@
 
 #include "core/SaveData.h"
 #include "core/Singleton.h"
+#include "platform/base/Result.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Sequence.h"
 #include "platform/http/HttpClient.h"
 
 namespace tv {
+
+// The caps of the hint figures an answer may set.
+struct RemoteSettingsLimits {
+  // Used only when the configuration does not name the caps.
+  int hintCountMax = 100;
+  int hintTimerMax = 86400;
+};
 
 class WebSettings : public Singleton<WebSettings> {
   TV_COMPONENT(WebSettings)
@@ -60,9 +70,19 @@ class WebSettings : public Singleton<WebSettings> {
   // Timeouts 5 s connect / 10 s total, 64 KiB body cap, https only.
   static HttpOptions DefaultRequestOptions();
 
-  // Applies one answer to `data`, stamping it with `now`. False (nothing
-  // changed) when the answer holds neither known key.
-  static bool ApplySettings(SaveData& data, const std::string& body, std::int64_t now);
+  // What an answer may set. Mistake thresholds are whole numbers of at
+  // least MIN_MISTAKE_THRESHOLD (fewer would offer help after every
+  // mistake); the hint figures lie in 0 ... their cap.
+  static constexpr std::int32_t MIN_MISTAKE_THRESHOLD = 1;
+  using Limits = RemoteSettingsLimits;
+  // Config "remote_hint_count_max" and "remote_hint_timer_max".
+  static Limits ConfiguredLimits();
+
+  // Applies one answer to `data`, stamping it with `now`. Fails, changing
+  // nothing, when the answer holds neither known key or when any number it
+  // would set lies outside its range; the error is one line's text.
+  static Status ApplySettings(SaveData& data, const std::string& body, std::int64_t now,
+                              const Limits& limits = RemoteSettingsLimits{});
 
   // Test seams, set before the object is first activated: the request
   // options (a local plain-http server, shorter timeouts) and the clock

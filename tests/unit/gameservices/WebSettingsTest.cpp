@@ -47,7 +47,13 @@ const ApplyCase APPLY_CASES[] = {
     {"UnreadableHintTimerKeepsTheCount", "hints:7,y", 0, true, DEFAULT_TABLE, 0, 7, 180},
     {"ThreePartEntryIgnoredLaterOnesApply", "ads:1:2;hints:2,60", 0, true, DEFAULT_TABLE, 0, 2, 60},
     {"LaterAdsEntryWins", "ads:9,9;ads:4", 3, true, {4}, 0, 5, 180},
-    {"SignedAndSpacedNumbers", "ads: +12 , -3 ,7", 1, true, {12, -3, 7}, 1, 5, 180},
+    {"SignedAndSpacedNumbers", "ads: +12 , 3 ,7;hints: +0 , 86400", 1, true, {12, 3, 7}, 1, 0, 86400},
+    // A number outside its range changes nothing, not even the other key.
+    {"NegativeThresholdsAndHints", "ads:-5,-1,0;hints:-1,-100", 2, false, DEFAULT_TABLE, 2, 5, 180},
+    {"ZeroThreshold", "ads:10,0,6", 0, false, DEFAULT_TABLE, 0, 5, 180},
+    {"NegativeHintTimerKeepsTheThresholds", "ads:10,8;hints:3,-1", 0, false, DEFAULT_TABLE, 0, 5, 180},
+    {"HintCountOverTheCap", "hints:101,60", 0, false, DEFAULT_TABLE, 0, 5, 180},
+    {"HintTimerOverTheCap", "hints:3,86401", 0, false, DEFAULT_TABLE, 0, 5, 180},
     {"UnknownKeysAreIgnored", "colour:red;ads:8", 0, true, {8}, 0, 5, 180},
     {"KeysAreNotTrimmed", " ads:8;hints :1,2", 0, false, DEFAULT_TABLE, 0, 5, 180},
     {"GarbledPage", "<html><body>Service unavailable</body></html>", 2, false, DEFAULT_TABLE, 2, 5, 180},
@@ -61,7 +67,7 @@ TEST_P(ApplySettings, CopiesKnownValuesIntoTheRecord) {
   SaveData data;
   data.currentAdsCounterIndex = c.indexBefore;
   data.lastOnlineDataCheck = 17;
-  EXPECT_EQ(WebSettings::ApplySettings(data, c.body, NOW), c.applied);
+  EXPECT_EQ(WebSettings::ApplySettings(data, c.body, NOW, {100, 86400}).ok(), c.applied);
   EXPECT_EQ(data.linesMistakeCounts, c.wantTable);
   EXPECT_EQ(data.currentAdsCounterIndex, c.wantIndex);
   EXPECT_EQ(data.adsHintCount, c.wantHintCount);
@@ -71,6 +77,22 @@ TEST_P(ApplySettings, CopiesKnownValuesIntoTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ApplySettings, ::testing::ValuesIn(APPLY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WebSettingsStatic, TheHintCapsComeFromTheConfiguration) {
+  Config::Global().Set("remote_hint_count_max", "3");
+  Config::Global().Set("remote_hint_timer_max", "60");
+  const WebSettings::Limits limits = WebSettings::ConfiguredLimits();
+  Config::Global().Clear();
+  EXPECT_EQ(limits.hintCountMax, 3);
+  EXPECT_EQ(limits.hintTimerMax, 60);
+  SaveData data;
+  EXPECT_FALSE(WebSettings::ApplySettings(data, "hints:4,60", NOW, limits).ok());
+  EXPECT_FALSE(WebSettings::ApplySettings(data, "hints:3,61", NOW, limits).ok());
+  EXPECT_EQ(data.adsHintCount, 5);
+  EXPECT_TRUE(WebSettings::ApplySettings(data, "hints:3,60", NOW, limits).ok());
+  EXPECT_EQ(data.adsHintCount, 3);
+  EXPECT_EQ(data.adsHintTimer, 60);
+}
 
 TEST(WebSettingsStatic, UrlJoinsTheConfiguredServerAndThePath) {
   const struct {
@@ -163,7 +185,7 @@ TEST_F(WebSettingsTest, WithoutGameSettingsNothingIsChecked) {
 // is held until the server is released, so no test depends on a sleep.
 class SettingsServer {
  public:
-  enum class Answer { Good, Garbled, Slow, ServerError, NotFound, Oversized, Empty };
+  enum class Answer { Good, Garbled, Slow, ServerError, NotFound, Oversized, Empty, Body };
 
   SettingsServer() {
     _server.Get(WebSettings::SETTINGS_PATH, [this](const httplib::Request&, httplib::Response& res) {
@@ -195,6 +217,11 @@ class SettingsServer {
         case Answer::Empty:
           res.set_content("", "text/plain");
           break;
+        case Answer::Body: {
+          std::lock_guard<std::mutex> lock(_mutex);
+          res.set_content(_body, "text/plain");
+          break;
+        }
       }
     });
     port = _server.bind_to_any_port("127.0.0.1");
@@ -205,6 +232,11 @@ class SettingsServer {
     Release();
     _server.stop();
     _thread.join();
+  }
+  void SetBody(std::string body) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _body = std::move(body);
+    answer = Answer::Body;
   }
   void Release() {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -222,6 +254,7 @@ class SettingsServer {
   std::mutex _mutex;
   std::condition_variable _cv;
   bool _released = false;
+  std::string _body;
 };
 
 class WebSettingsServerTest : public WebSettingsTest {
@@ -294,6 +327,7 @@ struct FailureCase {
   SettingsServer::Answer answer;
   long totalTimeoutMs;
   const char* line;
+  const char* body = nullptr;  // served for Answer::Body
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -304,12 +338,21 @@ const FailureCase FAILURE_CASES[] = {
     {"NotFound", SettingsServer::Answer::NotFound, WebSettings::TOTAL_TIMEOUT_MS, "were not downloaded"},
     {"Oversized", SettingsServer::Answer::Oversized, WebSettings::TOTAL_TIMEOUT_MS, "were not downloaded"},
     {"Empty", SettingsServer::Answer::Empty, WebSettings::TOTAL_TIMEOUT_MS, "without a body"},
+    {"NegativeValues", SettingsServer::Answer::Body, WebSettings::TOTAL_TIMEOUT_MS,
+     "holds a mistake threshold below 1; nothing changes until the next start", "ads:-5,-1,0;hints:-1,-100"},
+    {"ZeroThreshold", SettingsServer::Answer::Body, WebSettings::TOTAL_TIMEOUT_MS, "mistake threshold below 1",
+     "ads:10,0;hints:3,120"},
+    {"NegativeHintCount", SettingsServer::Answer::Body, WebSettings::TOTAL_TIMEOUT_MS,
+     "hint figure outside 0...100 (count) or 0...86400 (timer)", "ads:10,8;hints:-1,120"},
+    {"HintTimerOverTheConfiguredCap", SettingsServer::Answer::Body, WebSettings::TOTAL_TIMEOUT_MS,
+     "hint figure outside", "ads:10,8;hints:3,86401"},
 };
 
 class WebSettingsFailure : public WebSettingsServerTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(WebSettingsFailure, ChangesNothingAndSaysSoOnce) {
   server->answer = GetParam().answer;
+  if (GetParam().body) server->SetBody(GetParam().body);
   GameSettings& gs = AddGameSettings();
   gs.saveData.currentAdsCounterIndex = 4;
   const SaveData before = gs.saveData;
