@@ -1,7 +1,7 @@
 // GameSettings.SaveAll of a late-game record (both puzzle levels in
 // progress, every lines grid filled) against the floor any durable save
 // pays: a raw write of the same number of bytes with write + fsync + rename
-// + directory fsync, measured in the same run. Also LoadAll, as at start-up
+// + directory fsync, paired in the same loop, five rounds, median ratio. Also LoadAll, as at start-up
 // (store file opened and read) and again on the open store.
 //
 // The record is built through GameSettings' own progress operations, the
@@ -12,10 +12,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/AESKrypto.h"
 #include "core/GameSettings.h"
@@ -96,9 +99,27 @@ const std::filesystem::path& LateGameDirectory() {
   return dir;
 }
 
-std::size_t g_storeFileBytes = 0;
+// One durable write of `bytes` with nothing else: temp file, write, fsync,
+// rename, directory fsync.
+bool RawDurableWrite(const std::string& temp, const std::string& target, int dirFd, const std::string& bytes) {
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  return ok && ::rename(temp.c_str(), target.c_str()) == 0 && ::fsync(dirFd) == 0;
+}
 
-void BM_SaveAll(benchmark::State& state) {
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// SaveAll against the raw write of the store file's size, one of each per
+// iteration: fsync times drift with whatever else the disk is doing, and
+// pairing them cancels the drift. Each repetition is one round; its ratio
+// is the median save over the median raw write.
+void BM_SaveAllAgainstRawWrite(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   if (!Setup()) {
     state.SkipWithError("no cipher key in the configuration");
     return;
@@ -108,40 +129,36 @@ void BM_SaveAll(benchmark::State& state) {
   Config::Global().Set("data_dir", dir.string());
   World world;
   GameSettings& gs = world.CreateObject("GameSettings").AddComponent<GameSettings>();
+  gs.SaveAll();
+  const std::string bytes(std::filesystem::file_size(dir / PreferencesStore::FILE_NAME), 'x');
+  const auto rawDir = BenchDirectory("raw");
+  const std::string target = (rawDir / "raw.json").string();
+  const std::string temp = target + ".tmp";
+  const int dirFd = ::open(rawDir.c_str(), O_RDONLY | O_DIRECTORY);
+
+  std::vector<double> save, raw;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     ++gs.saveData.currentAdsCounter;
     gs.SaveAll();
-    if (gs.hasUnsavedChanges()) {
-      state.SkipWithError("SaveAll failed");
+    const auto t1 = Clock::now();
+    const bool rawOk = RawDurableWrite(temp, target, dirFd, bytes);
+    const auto t2 = Clock::now();
+    if (gs.hasUnsavedChanges() || !rawOk) {
+      state.SkipWithError("a write failed");
       break;
     }
-  }
-  g_storeFileBytes = std::filesystem::file_size(dir / PreferencesStore::FILE_NAME);
-  state.counters["record_bytes"] = static_cast<double>(WriteSaveData(gs.saveData).size());
-  state.counters["file_bytes"] = static_cast<double>(g_storeFileBytes);
-  std::filesystem::remove_all(dir);
-}
-
-// The baseline: the same byte count written durably with nothing else.
-void BM_RawDurableWrite(benchmark::State& state) {
-  const auto dir = BenchDirectory("raw");
-  const std::string target = (dir / "raw.json").string();
-  const std::string temp = target + ".tmp";
-  const std::string bytes(g_storeFileBytes ? g_storeFileBytes : 8192, 'x');
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  for (auto _ : state) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                    ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0 || ::fsync(dirFd) != 0) {
-      state.SkipWithError("raw write failed");
-      break;
-    }
+    save.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
   }
   ::close(dirFd);
+  state.counters["save_us"] = Median(save);
+  state.counters["raw_us"] = Median(raw);
+  state.counters["ratio"] = Median(raw) > 0 ? Median(save) / Median(raw) : 0.0;
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
+  state.counters["record_bytes"] = static_cast<double>(WriteSaveData(gs.saveData).size());
   std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(rawDir);
 }
 
 // Start-up: a new GameSettings opens the store file and loads the record.
@@ -179,20 +196,25 @@ void BM_LoadAllOpenStore(benchmark::State& state) {
   }
 }
 
-// The save must run first: the raw write copies its file size.
-BENCHMARK(BM_SaveAll)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_RawDurableWrite)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+constexpr int ROUNDS = 5;
+BENCHMARK(BM_SaveAllAgainstRawWrite)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(150)
+    ->Repetitions(ROUNDS);
 BENCHMARK(BM_LoadAllAtStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadAllOpenStore)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const auto& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end()) ratios.push_back(ratio->second);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  std::vector<double> ratios;
 };
 
 }  // namespace
@@ -205,14 +227,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ec;
   if (Setup()) std::filesystem::remove_all(LateGameDirectory(), ec);
-  auto find = [&](const std::string& prefix) -> double {
-    for (const auto& [name, t] : reporter.times)
-      if (name.rfind(prefix, 0) == 0) return t;
-    return 0.0;
-  };
-  const double save = find("BM_SaveAll");
-  const double raw = find("BM_RawDurableWrite");
-  if (save > 0 && raw > 0)
-    std::printf("SaveAll / raw durable write of the same size: %.2fx (goal <= 1.3x)\n", save / raw);
+  if (!reporter.ratios.empty()) {
+    std::printf("SaveAll / raw durable write of the same size, %zu rounds:", reporter.ratios.size());
+    for (const double r : reporter.ratios) std::printf(" %.2fx", r);
+    std::printf("; median %.2fx (goal <= 1.1x)\n", Median(reporter.ratios));
+  }
   return 0;
 }
