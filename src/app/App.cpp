@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/FixtureRegistration.h"
 #include "app/Registration.h"
 #include "platform/backend/sdl2_gles3/Display.h"
 #include "platform/base/Config.h"
@@ -53,6 +54,7 @@ bool App::Start(std::string& error) {
   Random::Global().InitState(_cl.seed);
   _world = std::make_unique<World>();
   RegisterAllComponents();
+  if (_cl.fixtures) RegisterFixtureComponents();
 
   WindowConfig wc;
   wc.width = _cl.width;

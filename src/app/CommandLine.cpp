@@ -7,7 +7,8 @@ namespace tv {
 const char* CommandLineUsage() {
   return "usage: tovrin [--headless] [--script FILE] [--frames N] [--dt SECONDS] [--data-dir DIR]\n"
          "              [--config FILE] [--log-level debug|info|warning|error] [--screenshot DIR]\n"
-         "              [--scene NAME|FILE] [--assets DIR] [--size WxH] [--timings] [--seed N]\n";
+         "              [--scene NAME|FILE] [--assets DIR] [--size WxH] [--timings] [--seed N]\n"
+         "              [--fixtures]\n";
 }
 
 template <typename T> static bool ParseNumber(const std::string& s, T& out) {
@@ -30,6 +31,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     std::string v;
     if (a == "--headless") cl.headless = true;
     else if (a == "--timings") cl.timings = true;
+    else if (a == "--fixtures") cl.fixtures = true;
     else if (a == "--help" || a == "-h") cl.help = true;
     else if (a == "--script") { if (!value(cl.script)) return std::nullopt; }
     else if (a == "--data-dir") { if (!value(cl.dataDir)) return std::nullopt; }

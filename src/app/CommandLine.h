@@ -3,7 +3,7 @@
 //   tovrin [--headless] [--script FILE] [--frames N] [--dt SECONDS]
 //          [--data-dir DIR] [--config FILE] [--log-level LEVEL]
 //          [--screenshot DIR] [--scene NAME|FILE] [--assets DIR]
-//          [--size WxH] [--timings] [--seed N]
+//          [--size WxH] [--timings] [--seed N] [--fixtures]
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +26,7 @@ struct CommandLine {
   int height = 720;
   bool timings = false;
   unsigned long long seed = 1;
+  bool fixtures = false;  // also register the test-only components (scenario tests)
   bool help = false;
 };
 

@@ -1,7 +1,6 @@
 #include "gui/RegisterGui.h"
 
 #include "gui/Billboarding.h"
-#include "gui/DemoProbe.h"
 #include "gui/GameGUI.h"
 #include "gui/MenuBackdrop.h"
 #include "gui/MeshColorLerp.h"
@@ -24,7 +23,6 @@ void RegisterGuiComponents() {
     registry.Register<MeshColorLerp>();
     registry.Register<Billboarding>();
     registry.Register<TextTilt>();
-    registry.Register<DemoProbe>();
     registry.Register<GameGUI>();
     registry.Register<MenuBackdrop>();
     return true;

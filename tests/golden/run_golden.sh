@@ -13,7 +13,7 @@ rm -rf "$out"
 mkdir -p "$out"
 xvfb=(xvfb-run -a -s "-screen 0 1280x720x24")
 for run in a b; do
-  "${xvfb[@]}" "$game" --scene "$scene" --frames "$frames" --dt 0.0166667 --seed 1 --size 1280x720 \
+  "${xvfb[@]}" "$game" --fixtures --scene "$scene" --frames "$frames" --dt 0.0166667 --seed 1 --size 1280x720 \
     --data-dir "$out/data" --screenshot "$out/$run" > "$out/$run.stdout.txt" 2> "$out/$run.stderr.txt"
   code=$?
   if [ "$code" != 0 ] || [ ! -f "$out/$run/final.png" ]; then

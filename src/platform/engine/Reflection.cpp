@@ -140,7 +140,7 @@ ComponentRegistry& ComponentRegistry::Get() {
 
 void ComponentRegistry::Add(ComponentType type) {
   std::string name = type.name;
-  _types[name] = std::move(type);
+  _types.try_emplace(std::move(name), std::move(type));
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) const {

@@ -430,8 +430,11 @@ class ComponentRegistry {
  public:
   static ComponentRegistry& Get();
 
+  // A second registration of a name keeps the first: registering is
+  // idempotent, and types already handed out stay valid.
   template <typename T> void Register() {
     static_assert(std::is_base_of_v<Component, T>);
+    if (Find(T::kTypeName)) return;
     auto info = std::make_shared<Reflector<T>>();
     T::Reflect(*info);
     ComponentType t;
@@ -452,7 +455,7 @@ class ComponentRegistry {
     t.isTransform = std::is_base_of_v<Transform, T>;
     Add(std::move(t));
   }
-  void Add(ComponentType type);
+  void Add(ComponentType type);  // keeps an existing entry of the same name
   const ComponentType* Find(std::string_view name) const;
   std::vector<std::string> Names() const;
 

@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ArgsCase{{"--headless", "--script", "s", "--frames", "10", "--dt", "0.0166667"}, true},
                       ArgsCase{{"--frames"}, false}, ArgsCase{{"--frames", "-3"}, false}, ArgsCase{{"--dt", "0"}, false},
                       ArgsCase{{"--size", "720x1280"}, true}, ArgsCase{{"--size", "big"}, false},
+                      ArgsCase{{"--fixtures", "--scene", "f.scene.json"}, true},
                       ArgsCase{{"--bogus"}, false}));
 
 }  // namespace
