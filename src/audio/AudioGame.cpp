@@ -1,11 +1,11 @@
 #include "audio/AudioGame.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "audio/AudioManager.h"
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 #include "platform/engine/World.h"
 #include "platform/math/Random.h"
 
@@ -16,9 +16,7 @@ namespace {
 constexpr const char* FX_MARK = "fx";
 
 bool NamedAsEffect(const GameObject& object) {
-  std::string name = object.name;
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name.find(FX_MARK) != std::string::npos;
+  return text::ToLower(object.name).find(FX_MARK) != std::string::npos;
 }
 
 void PlayOrStop(AudioSource& source, bool playable) {

@@ -1,11 +1,11 @@
 #include "core/AESKrypto.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <mutex>
 
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Utf8.h"
 
@@ -13,24 +13,11 @@ namespace tv {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // A leading '+' is allowed as in any decimal text, but not before another
 // sign ("+-5" is not a number): that case is left for the parser to refuse.
 std::string_view DropPlusSign(std::string_view s) {
   if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
   return s;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
@@ -181,17 +168,17 @@ Status AESKrypto::SetFloatValue(IPreferencesStore& store, std::string_view strin
 }
 
 std::int32_t AESKrypto::ParseInt(std::string_view text) {
-  text = DropPlusSign(Trim(text));
+  text = DropPlusSign(text::Trim(text));
   std::int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return 0;
   return value;
 }
 
-bool AESKrypto::ParseBool(std::string_view text) { return EqualsIgnoringCase(Trim(text), "true"); }
+bool AESKrypto::ParseBool(std::string_view text) { return text::EqualsIgnoringCase(text::Trim(text), "true"); }
 
 float AESKrypto::ParseFloat(std::string_view text) {
-  text = DropPlusSign(Trim(text));
+  text = DropPlusSign(text::Trim(text));
   float value = 0.0f;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   // from_chars also reads "inf" and "nan", which are not decimal numbers.

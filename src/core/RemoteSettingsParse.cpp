@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 
 namespace tv {
 namespace {
@@ -22,14 +23,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     pieces.push_back(text.substr(start, at - start));
     start = at + 1;
   }
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -60,7 +53,7 @@ std::map<std::string, std::string> SplitDataFromRequest(std::string_view data) {
 }
 
 std::optional<std::int32_t> ParseSettingsInteger(std::string_view text) {
-  std::string_view s = Trim(text);
+  std::string_view s = text::Trim(text);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
     negative = s.front() == '-';

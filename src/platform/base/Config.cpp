@@ -8,26 +8,13 @@
 #include <sstream>
 
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 
 namespace tv {
 
 namespace {
 
 constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
-
-std::string_view Trim(std::string_view s) {
-  const char* ws = " \t\r\n\v\f";
-  const auto first = s.find_first_not_of(ws);
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(ws);
-  return s.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool ValidKey(std::string_view key) {
   if (key.empty()) return false;
@@ -79,19 +66,19 @@ Status Config::LoadText(std::string_view text, std::string_view origin) {
   int lineNumber = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
-    std::string_view line = Trim(text.substr(0, end));
+    std::string_view line = text::Trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++lineNumber;
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']') continue;
     const auto eq = line.find('=');
-    const std::string_view key = eq == std::string_view::npos ? line : Trim(line.substr(0, eq));
+    const std::string_view key = eq == std::string_view::npos ? line : text::Trim(line.substr(0, eq));
     if (eq == std::string_view::npos || !ValidKey(key)) {
       const std::string where = std::string(origin) + ":" + std::to_string(lineNumber);
       LogWarning("Config: ", where, ": expected `key = value`; keeping the current values");
       return Failure{where + ": expected `key = value`"};
     }
-    std::string_view value = Trim(line.substr(eq + 1));
+    std::string_view value = text::Trim(line.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     parsed[std::string(key)] = std::string(value);
   }
@@ -135,7 +122,7 @@ std::string Config::GetString(std::string_view key, std::string_view fallback) c
 int Config::GetInt(std::string_view key, int fallback) const {
   const auto value = Find(key);
   if (!value) return fallback;
-  std::string_view text = Trim(*value);
+  std::string_view text = text::Trim(*value);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int result = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
@@ -149,7 +136,7 @@ int Config::GetInt(std::string_view key, int fallback) const {
 bool Config::GetBool(std::string_view key, bool fallback) const {
   const auto value = Find(key);
   if (!value) return fallback;
-  const std::string text = Lower(Trim(*value));
+  const std::string text = text::ToLower(text::Trim(*value));
   if (text == "on" || text == "true" || text == "yes" || text == "1") return true;
   if (text == "off" || text == "false" || text == "no" || text == "0") return false;
   LogWarning("Config: ", key, " is not on/off; using the default");
@@ -159,7 +146,7 @@ bool Config::GetBool(std::string_view key, bool fallback) const {
 Result<std::vector<std::uint8_t>> Config::GetHexBytes(std::string_view key, std::size_t size) const {
   const auto value = Find(key);
   if (!value) return Failure{"configuration value " + std::string(key) + " is not set"};
-  const std::string_view text = Trim(*value);
+  const std::string_view text = text::Trim(*value);
   const std::string expected = std::to_string(size * 2) + " hexadecimal digits";
   if (text.size() != size * 2) return Failure{"configuration value " + std::string(key) + " must be " + expected};
   std::vector<std::uint8_t> bytes(size);

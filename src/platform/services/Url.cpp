@@ -4,18 +4,13 @@
 #include <array>
 #include <cctype>
 
+#include "platform/base/Text.h"
+
 namespace tv {
 namespace {
 
 bool IsUnreserved(unsigned char c) {
   return std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
 }
 
 // RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." )
@@ -56,7 +51,7 @@ bool IsAllowedStoreLink(std::string_view url, std::string_view storeScheme) {
   if (url.empty() || HasSpaceOrControl(url)) return false;
   const auto colon = url.find(':');
   if (colon == std::string_view::npos) return false;
-  const std::string scheme = Lower(url.substr(0, colon));
+  const std::string scheme = text::ToLower(url.substr(0, colon));
   const std::string_view rest = url.substr(colon + 1);
   if (!IsSchemeName(scheme)) return false;
 
@@ -72,7 +67,7 @@ bool IsAllowedStoreLink(std::string_view url, std::string_view storeScheme) {
   } else if (!configured.empty() && configured.back() == ':') {
     configured.remove_suffix(1);
   }
-  const std::string store = Lower(configured);
+  const std::string store = text::ToLower(configured);
   if (!IsSchemeName(store)) return false;
   if (std::find(UNSAFE_SCHEMES.begin(), UNSAFE_SCHEMES.end(), store) != UNSAFE_SCHEMES.end()) return false;
   return scheme == store && !rest.empty() && rest != "//";

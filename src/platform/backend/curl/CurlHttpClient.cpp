@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 
 namespace tv {
 namespace {
@@ -28,14 +28,8 @@ CURLcode GlobalInit() {
   return code;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool IsLoopbackHost(const std::string& host) {
-  const std::string h = Lower(host);
+  const std::string h = text::ToLower(host);
   return h == "127.0.0.1" || h == "localhost" || h == "[::1]" || h == "::1";
 }
 
@@ -66,7 +60,7 @@ bool CheckUrl(const std::string& url, const HttpOptions& options, UrlHandle& par
     error = "malformed URL";
     return false;
   }
-  const std::string scheme = Lower(UrlPart(parsed.get(), CURLUPART_SCHEME));
+  const std::string scheme = text::ToLower(UrlPart(parsed.get(), CURLUPART_SCHEME));
   const std::string host = UrlPart(parsed.get(), CURLUPART_HOST);
   if (host.empty()) {
     error = "URL has no host";
