@@ -20,13 +20,7 @@ constexpr const char* SCENE_LOADED_KEY = "AudioManager.OnSceneLoaded";
 Options AudioManager::CurrentOptions() {
   if (GameSettings* settings = GameSettings::Instance()) return settings->saveData.options;
   LogOnce("AudioManager.NoGameSettings", "no GameSettings in the loaded scenes: audio follows the first-start options");
-  Options options;
-  options.sound = true;
-  options.music = true;
-  options.sensitivity = Options::FIRST_START_SENSITIVITY;
-  options.soundVolume = Options::FIRST_START_VOLUME;
-  options.musicVolume = Options::FIRST_START_VOLUME;
-  return options;
+  return Options::FirstStart();
 }
 
 // --- lifecycle -------------------------------------------------------------------

@@ -1,11 +1,10 @@
 #include "core/GameSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "core/AESKrypto.h"
-#include "platform/base/Config.h"
+#include "core/SceneNames.h"
 #include "platform/base/Log.h"
 #include "services/AdsController.h"
 #include "services/Analytics.h"
@@ -26,11 +25,6 @@ GameSettings::StoreFactory& Factory() {
 // frame, so they have no per-frame write budget.
 bool InsideFrame() { return World::HasCurrent() && World::Current().phase() != FramePhase::Idle; }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 void Call(const std::function<void()>& hook) {
   if (hook) hook();
 }
@@ -38,11 +32,6 @@ void Call(const std::function<void()>& hook) {
 }  // namespace
 
 void GameSettings::SetStoreFactory(StoreFactory factory) { Factory() = std::move(factory); }
-
-std::string GameSettings::DataDirectory() {
-  std::string dir = Config::Global().GetString("data_dir", "");
-  return dir.empty() ? PreferencesStore::DefaultDirectory() : dir;
-}
 
 // --- lifecycle -----------------------------------------------------------------
 
@@ -74,7 +63,7 @@ void GameSettings::OnApplicationPause(bool paused) {
 
 void GameSettings::OpenStore() {
   if (_store) return;
-  const std::string dir = DataDirectory();
+  const std::string dir = PreferencesStore::DataDirectory();
   if (Factory()) _store = Factory()(dir);
   if (!_store) _store = std::make_unique<PreferencesStore>(dir);
 }
@@ -115,11 +104,7 @@ void GameSettings::LoadAll() {
 void GameSettings::StartFresh() {
   saveData = SaveData{};
   LogInfo("Load All First start");
-  saveData.options.sound = true;
-  saveData.options.music = true;
-  saveData.options.sensitivity = Options::FIRST_START_SENSITIVITY;
-  saveData.options.soundVolume = Options::FIRST_START_VOLUME;
-  saveData.options.musicVolume = Options::FIRST_START_VOLUME;
+  saveData.options = Options::FirstStart();
   SaveAll();
 }
 
@@ -288,7 +273,7 @@ Sequence GameSettings::IE_LoadGame(int level) {
     ads->Initialize();
 
   if (!wasLevelLoaded) {
-    if (sceneName == FUTURE_LEVELS_SCENE) finishedGame = true;
+    if (sceneName == scene_names::FUTURE_LEVELS) finishedGame = true;
     wasLevelLoaded = true;
   }
 
@@ -317,7 +302,7 @@ Sequence GameSettings::IE_LoadGame(int level) {
 }
 
 void GameSettings::OnSceneLoaded(SceneHandle scene) {
-  if (Lower(scene.name()).find(MENU_SCENE_MARK) != std::string::npos) return;
+  if (scene_names::IsMenuScene(scene.name())) return;
   levelScene = scene;
   World::Current().sceneManager().SetActiveScene(scene);
 }

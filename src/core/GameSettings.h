@@ -89,8 +89,6 @@ class GameSettings : public Singleton<GameSettings> {
   static constexpr int KEPT_UNREADABLE_RECORDS = 5;
   // How far a store written by an older build is searched for backups.
   static constexpr int MAX_BACKUP_PROBE = 10000;
-  static constexpr const char* FUTURE_LEVELS_SCENE = "FutureLevels";
-  static constexpr const char* MENU_SCENE_MARK = "mainmenu";  // in lower case
   // The load holds activation until the scene reports this progress.
   static constexpr float ACTIVATION_PROGRESS = 0.9f;
 
@@ -99,8 +97,6 @@ class GameSettings : public Singleton<GameSettings> {
   // the component is created; an empty function restores the default.
   using StoreFactory = std::function<std::unique_ptr<IPreferencesStore>(const std::string& directory)>;
   static void SetStoreFactory(StoreFactory factory);
-  // Config "data_dir" when set and not empty, else the store's default.
-  static std::string DataDirectory();
 
   // The live record; owned here, never null after Awake.
   SaveData saveData;

@@ -44,16 +44,6 @@ std::string MendOptions(Options& o) {
   return mended;
 }
 
-Options FirstStartOptions() {
-  Options o;
-  o.sound = true;
-  o.music = true;
-  o.sensitivity = Options::FIRST_START_SENSITIVITY;
-  o.soundVolume = Options::FIRST_START_VOLUME;
-  o.musicVolume = Options::FIRST_START_VOLUME;
-  return o;
-}
-
 // Appends the compact JSON text of the record's values.
 class Writer {
  public:
@@ -296,16 +286,16 @@ class Reader {
   void ReadOptions(const ReadJson& v, Options& o) {
     if (v.is_null()) {
       LogWarning("Save record: options were null; using the first-start options");
-      o = FirstStartOptions();
+      o = Options::FirstStart();
       return;
     }
     if (!v.is_object()) {
-      o = FirstStartOptions();
+      o = Options::FirstStart();
       return Lost("options", v, "an object", "using the first-start options");
     }
     // A damaged option takes its first-start value: the new-record zeros
     // would silence the game.
-    const Options first = FirstStartOptions();
+    const Options first = Options::FirstStart();
     Member(v, "options", "sound", [&](const ReadJson& m, const std::string& p) {
       if (!m.is_boolean()) o.sound = first.sound;
       BoolMember(m, p, o.sound);

@@ -45,6 +45,17 @@ struct Options {
   float sensitivity = 0.0f;
   float soundVolume = 0.0f;  // 0 ... 1
   float musicVolume = 0.0f;  // 0 ... 1
+
+  // What a first start sets: sound and music on, the first-start values.
+  static Options FirstStart() {
+    Options o;
+    o.sound = true;
+    o.music = true;
+    o.sensitivity = FIRST_START_SENSITIVITY;
+    o.soundVolume = FIRST_START_VOLUME;
+    o.musicVolume = FIRST_START_VOLUME;
+    return o;
+  }
 };
 
 // The grid of one completed lines puzzle, row-major (cell x, y at

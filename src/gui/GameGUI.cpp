@@ -1,11 +1,9 @@
 #include "gui/GameGUI.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "audio/AudioManager.h"
 #include "audio/AudioMenu.h"
 #include "core/GameSettings.h"
+#include "core/SceneNames.h"
 #include "platform/base/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -17,11 +15,6 @@
 namespace tv {
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string ActiveSceneName() { return World::Current().activeScene().name(); }
 
@@ -36,7 +29,6 @@ void GameGUI::SetObjectActive(const Ref<GameObject>& object, bool active) {
   if (GameObject* o = object.Get()) o->SetActive(active);
 }
 
-bool GameGUI::IsMenuScene(const std::string& name) { return Lower(name).find(MENU_SCENE_MARK) != std::string::npos; }
 
 void GameGUI::Awake() {
   if (GameSettings* settings = GameSettings::Instance()) {
@@ -140,18 +132,18 @@ void GameGUI::DeactivateLoading(float delay) {
     SetObjectActive(loadingGO, false);
   }
   // In FutureLevels the overlay stays up: the end screen is drawn over it.
-  if (ActiveSceneName() != FUTURE_LEVELS_SCENE) Fade(delay, false);
+  if (ActiveSceneName() != scene_names::FUTURE_LEVELS) Fade(delay, false);
 }
 
 void GameGUI::OnSceneLoaded(SceneHandle scene) {
   const std::string name = scene.name();
   LogInfo(LOADED_SCENE_LOG, name);
-  if (IsMenuScene(name)) return;
+  if (scene_names::IsMenuScene(name)) return;
   isLevelLoaded = true;
   SetMenuObjectsActive(false);
   if (Button* help = helpButton.Get()) help->gameObject().SetActive(false);
   InitSettings();
-  if (Lower(name).find(TUTORIAL_SCENE_MARK) != std::string::npos && hooks.initTutorial) {
+  if (scene_names::IsTutorialScene(name) && hooks.initTutorial) {
     GameSettings* settings = GameSettings::Instance();
     hooks.initTutorial(settings ? settings->saveData.tutorialStep : 0);
   }
@@ -163,7 +155,7 @@ void GameGUI::InitSettings() {
     if (settings) pad->SetSensitivity(settings->saveData.options.sensitivity);
   if (hooks.hideResetConfirmation) hooks.hideResetConfirmation();
   isInGame = true;
-  if (ActiveSceneName() == FUTURE_LEVELS_SCENE) return;
+  if (ActiveSceneName() == scene_names::FUTURE_LEVELS) return;
   SetObjectActive(pauseButton, true);
   PlayerController* player = PlayerController::Instance();
   if (settings && settings->saveData.currentLevel > 0) {
@@ -174,7 +166,7 @@ void GameGUI::InitSettings() {
 }
 
 void GameGUI::OnSceneUnloaded(SceneHandle scene) {
-  if (IsMenuScene(scene.name())) return;
+  if (scene_names::IsMenuScene(scene.name())) return;
   // The level's cameras are gone: nothing of a running move may come back.
   _camera.Interrupt();
   _isSolvingPuzzle = false;

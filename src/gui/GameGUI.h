@@ -93,9 +93,6 @@ class GameGUI : public Singleton<GameGUI> {
   static constexpr float SHOW_PAUSE_DELAY = 0.7f;
   static constexpr const char* TAP_TO_PLAY = "Tap to play";
   static constexpr const char* TAP_TO_CONTINUE = "Tap to continue";
-  static constexpr const char* FUTURE_LEVELS_SCENE = "FutureLevels";
-  static constexpr const char* MENU_SCENE_MARK = "mainmenu";
-  static constexpr const char* TUTORIAL_SCENE_MARK = "tutorial";
   static constexpr const char* LOADED_SCENE_LOG = "LOADED SCENE ";
 
   // --- serialised (menu scene data) ------------------------------------------
@@ -229,7 +226,6 @@ class GameGUI : public Singleton<GameGUI> {
   void SetMenuObjectsActive(bool active);
   void SetOnScreenControlsActive(bool active);
   static void SetObjectActive(const Ref<GameObject>& object, bool active);
-  static bool IsMenuScene(const std::string& name);
 
   bool _isSolvingPuzzle = false;
   bool _playAccepted = false;

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/base/Config.h"
 #include "platform/backend/curl/CurlHttpClient.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
@@ -24,18 +23,12 @@ Installed& State() {
   return state;
 }
 
-// The same directory the save record lives in.
-std::string DataDirectory() {
-  std::string dir = Config::Global().GetString("data_dir", "");
-  return dir.empty() ? PreferencesStore::DefaultDirectory() : dir;
-}
-
 }  // namespace
 
 AnalyticsService& Services::Analytics() {
   Installed& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (!s.analytics) s.analytics = std::make_shared<LocalAnalyticsService>(DataDirectory());
+  if (!s.analytics) s.analytics = std::make_shared<LocalAnalyticsService>(PreferencesStore::DataDirectory());
   return *s.analytics;
 }
 

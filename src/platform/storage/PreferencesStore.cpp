@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/base/Config.h"
 #include "platform/base/Log.h"
 #include "platform/storage/PosixFileOps.h"
 #include "platform/storage/StoreText.h"
@@ -53,6 +54,11 @@ std::string PreferencesStore::DefaultDirectory() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
     return (fs::path(xdg) / "tovrin").string();
   return (fs::path(HomeDirectory()) / ".local" / "share" / "tovrin").string();
+}
+
+std::string PreferencesStore::DataDirectory() {
+  std::string dir = Config::Global().GetString("data_dir", "");
+  return dir.empty() ? DefaultDirectory() : dir;
 }
 
 PreferencesStore::PreferencesStore(std::string directory) : PreferencesStore(std::move(directory), PosixFileOps::Instance()) {}

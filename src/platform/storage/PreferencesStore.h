@@ -34,6 +34,9 @@ class PreferencesStore final : public IPreferencesStore {
   // $HOME/.local/share/tovrin (the password database's home if HOME is
   // unset). The directory is created by the first Flush.
   static std::string DefaultDirectory();
+  // Where the game keeps its data: config "data_dir" (--data-dir) when set
+  // and not empty, else DefaultDirectory().
+  static std::string DataDirectory();
 
   explicit PreferencesStore(std::string directory);
   PreferencesStore(std::string directory, FileOps& ops);

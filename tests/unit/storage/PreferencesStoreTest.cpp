@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "platform/base/Config.h"
 #include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/storage/PosixFileOps.h"
 #include "unit/storage/StorageTestSupport.h"
@@ -146,6 +147,14 @@ TEST(PreferencesStoreDirectoryTest, FollowsXdgDataHomeThenHome) {
   if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
   else ::unsetenv("HOME");
+}
+
+TEST(PreferencesStoreDirectoryTest, DataDirectoryIsTheConfiguredOneElseTheDefault) {
+  Config::Global().Set("data_dir", "/tmp/chosen");
+  EXPECT_EQ(PreferencesStore::DataDirectory(), "/tmp/chosen");
+  Config::Global().Set("data_dir", "");
+  EXPECT_EQ(PreferencesStore::DataDirectory(), PreferencesStore::DefaultDirectory());
+  Config::Global().Clear();
 }
 
 // Real files, with one operation made to fail.
