@@ -11,15 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
-
-#include "platform/backend/sdl2_gles3/Display.h"
-#include <new>
 #include <string>
 
 #include "app/Registration.h"
+#include "platform/backend/sdl2_gles3/Display.h"
 #include "platform/base/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -29,22 +26,9 @@
 #include "platform/math/Random.h"
 #include "platform/render/Image.h"
 #include "platform/ui/UISystem.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TV_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TV_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef TV_COUNT_ALLOCATIONS
-#define TV_COUNT_ALLOCATIONS 1
-#endif
+#include "support/AllocationCounter.h"
 
 namespace {
-
-thread_local bool g_counting = false;
-thread_local std::size_t g_allocations = 0;
 
 // One window and device for every benchmark of the run.
 tv::Display& SharedDevice() {
@@ -104,11 +88,12 @@ FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
   }
   tv::Image sink;
   // The first frame builds meshes and glyphs: its count shows the counter works.
-  g_allocations = 0;
-  g_counting = true;
-  game.world.Tick(DT);
-  g_counting = false;
-  const std::size_t firstFrameAllocations = g_allocations;
+  std::size_t firstFrameAllocations = 0;
+  {
+    tv::test::AllocationCounter counter;
+    game.world.Tick(DT);
+    firstFrameAllocations = counter.Count();
+  }
   for (int i = 1; i < WARM_UP_FRAMES; ++i) {
     game.world.Tick(DT);
     d.window->SwapBuffers();
@@ -119,11 +104,11 @@ FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = ThreadCpuSeconds();
-    g_allocations = 0;
-    g_counting = true;
-    game.world.Tick(DT);
-    g_counting = false;
-    allocations += g_allocations;
+    {
+      tv::test::AllocationCounter counter;
+      game.world.Tick(DT);
+      allocations += counter.Count();
+    }
     if (d.gl) {
       if (frames % 16 == 0) d.device->ReadPixels(sink);
       d.window->SwapBuffers();
@@ -136,7 +121,7 @@ FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;
   state.counters["gl"] = d.gl ? 1 : 0;
-  if (TV_COUNT_ALLOCATIONS && frames > 0) {
+  if (tv::test::AllocationCounter::Available() && frames > 0) {
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
     state.counters["allocs_first_frame"] = double(firstFrameAllocations);
   }
@@ -159,27 +144,5 @@ void BM_DemoSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-#if TV_COUNT_ALLOCATIONS
-namespace {
-void* CountedAllocate(std::size_t size) noexcept {
-  if (g_counting) ++g_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* CountedAllocateOrThrow(std::size_t size) {
-  if (void* p = CountedAllocate(size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 BENCHMARK_MAIN();

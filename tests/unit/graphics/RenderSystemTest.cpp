@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "GraphicsTestUtil.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/graphics/Camera.h"

@@ -2,25 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/backend/null/NullWindow.h"
 #include "platform/base/Log.h"
 #include "platform/render/MeshGen.h"
-
-// Counts heap allocations so a test can show that a steady frame makes none.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace tv {
 namespace {
@@ -157,10 +142,11 @@ TEST_F(NullDeviceTest, ThickLineFacesTheCamera) {
 }
 
 TEST_F(NullDeviceTest, SteadyFramesAllocateNothing) {
+  if (!test::AllocationCounter::Available()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
   for (int i = 0; i < 3; ++i) RecordFrame();
-  const long before = g_allocations.load();
+  test::AllocationCounter counter;
   for (int i = 0; i < 10; ++i) RecordFrame();
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(counter.Count(), 0u);
 }
 
 TEST_F(NullDeviceTest, BadInputIsLoggedAndSkipped) {

@@ -15,7 +15,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UILineRenderer.h"
 
-#include "AllocCounter.h"
+#include "support/AllocationCounter.h"
 
 namespace tv::test {
 namespace {
@@ -470,6 +470,7 @@ TEST_F(UIFixture, LineRendererIsFlatQuadsInLocalUnits) {
 }
 
 TEST_F(UIFixture, SteadyFramesAllocateNothing) {
+  if (!test::AllocationCounter::Available()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
   NullRenderDevice device(1280, 720);
   ui.reset();
   ui = std::make_unique<UISystem>(world, &device);
@@ -481,14 +482,14 @@ TEST_F(UIFixture, SteadyFramesAllocateNothing) {
     Frame();
     device.EndFrame();
   }
-  AllocCounter::Start();
+  test::AllocationCounter counter;
   for (int i = 0; i < 10; ++i) {
     Input::Update(1000 + i);
     ui->events().Process();
     ui->Prepare();
     ui->DrawScreen(device);
   }
-  EXPECT_EQ(AllocCounter::Stop(), 0);
+  EXPECT_EQ(counter.Count(), 0u);
 }
 
 }  // namespace
