@@ -47,16 +47,20 @@ BodyDesc Collider::MakeDesc() const {
   return desc;
 }
 
-void Collider::AddBody(PhysicsSystem& system) {
-  if (_tracked && _systemSerial == system.serial()) return;
-  BodyDesc desc = MakeDesc();
+BodyId Collider::BuildBody(PhysicsWorld& world) {
+  const BodyDesc desc = MakeDesc();
   _shape = Shape();
   _center = center;
   _trigger = isTrigger;
   _layer = desc.layer;
   _tag = desc.tag;
   _poseVersion = transform().Version();
-  _body = CreateBody(system.physicsWorld(), desc);
+  return CreateBody(world, desc);
+}
+
+void Collider::AddBody(PhysicsSystem& system) {
+  if (_tracked && _systemSerial == system.serial()) return;
+  _body = BuildBody(system.physicsWorld());
   _systemSerial = system.serial();
   _tracked = true;
   system.TrackBody(*this, _body, this);
@@ -82,15 +86,8 @@ void Collider::Sync(PhysicsSystem& system, bool force) {
   }
   PhysicsWorld& world = system.physicsWorld();
   if (force || Shape() != _shape || isTrigger != _trigger) {
-    BodyDesc desc = MakeDesc();
-    _shape = Shape();
-    _center = center;
-    _trigger = isTrigger;
-    _layer = desc.layer;
-    _tag = desc.tag;
-    _poseVersion = transform().Version();
     BodyId old = _body;
-    _body = CreateBody(world, desc);
+    _body = BuildBody(world);
     if (old == NO_BODY)
       system.TrackBody(*this, _body, this);
     else

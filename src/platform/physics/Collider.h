@@ -68,6 +68,8 @@ class Collider : public Component {
   void AddBody(PhysicsSystem& system);
   void DropBody();
   BodyDesc MakeDesc() const;
+  // A new body from MakeDesc(); remembers what it was built from.
+  BodyId BuildBody(PhysicsWorld& world);
 
   BodyId _body = NO_BODY;
   bool _tracked = false;  // known to the system of _systemSerial

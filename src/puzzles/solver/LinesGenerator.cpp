@@ -18,6 +18,19 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
+// The cells beside `cell` on a w x w board (left, right, above, below, as
+// far as they exist), written into `out`; returns how many.
+int Neighbours(int cell, int w, int (&out)[4]) {
+  const int x = cell % w;
+  const int y = cell / w;
+  int count = 0;
+  if (x > 0) out[count++] = cell - 1;
+  if (x + 1 < w) out[count++] = cell + 1;
+  if (y > 0) out[count++] = cell - w;
+  if (y + 1 < w) out[count++] = cell + w;
+  return count;
+}
+
 }  // namespace
 
 Interest RateInterest(const Grid& puzzle, const Solution& solution) {
@@ -108,15 +121,8 @@ void LinesGenerator::RandomCovering(std::vector<int>& order) {
   for (int m = 0; m < moves; ++m) {
     const bool front = Below(2) == 0;
     const int end = front ? order.front() : order.back();
-    const int x = end % w;
-    const int y = end / w;
     int neighbours[4];
-    int count = 0;
-    if (x > 0) neighbours[count++] = end - 1;
-    if (x + 1 < w) neighbours[count++] = end + 1;
-    if (y > 0) neighbours[count++] = end - w;
-    if (y + 1 < w) neighbours[count++] = end + w;
-    const int pick = neighbours[Below(count)];
+    const int pick = neighbours[Below(Neighbours(end, w, neighbours))];
     const int i = at[pick];
     if (front) {
       if (i == 1) continue;
@@ -175,15 +181,8 @@ bool LinesGenerator::Move(Covering& covering) {
   std::vector<int>& path = covering.paths[p];
   if (Below(2) == 0) std::reverse(path.begin(), path.end());
   const int end = path.back();
-  const int x = end % w;
-  const int y = end / w;
   int neighbours[4];
-  int count = 0;
-  if (x > 0) neighbours[count++] = end - 1;
-  if (x + 1 < w) neighbours[count++] = end + 1;
-  if (y > 0) neighbours[count++] = end - w;
-  if (y + 1 < w) neighbours[count++] = end + w;
-  const int q = neighbours[Below(count)];
+  const int q = neighbours[Below(Neighbours(end, w, neighbours))];
   const int o = covering.owner[q];
   if (o == p) {
     const auto i = std::find(path.begin(), path.end(), q) - path.begin();
