@@ -1,6 +1,7 @@
 #include "gui/CameraMoves.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "gui/GameGUI.h"
@@ -13,24 +14,6 @@
 #include "world/PlayerController.h"
 
 namespace tv {
-
-CameraPose PoseOf(const Camera& camera) {
-  return {camera.transform().position(), camera.transform().rotation()};
-}
-
-void SetPose(Camera& camera, const CameraPose& pose) {
-  camera.transform().SetPositionAndRotation(pose.position, pose.rotation);
-}
-
-namespace {
-
-// One step of a timed move: t advances by the frame's share of the duration.
-float Advance(float t, float duration) {
-  if (duration <= 0.0f) return std::max(t, 1.0f);
-  return t + Time::deltaTime / duration;
-}
-
-}  // namespace
 
 Camera* CameraMoves::PuzzleCamera() {
   PuzzleManager* manager = PuzzleManager::Instance();
@@ -47,6 +30,17 @@ bool CameraMoves::StillCurrent(const Ref<GameGUI>& gui, std::uint64_t epoch) {
   return g && !g->IsDestroyed() && g->cameraMoves()._epoch == epoch;
 }
 
+CameraGlide CameraMoves::Glide(float duration, GlidePath path) const {
+  CameraGlide glide;
+  glide.duration = duration;
+  glide.position = glide.rotation = path;
+  glide.curve = _gui.lerpCurve;
+  const Ref<GameGUI> gui = &_gui;
+  const std::uint64_t epoch = _epoch;
+  glide.proceed = [gui, epoch] { return StillCurrent(gui, epoch); };
+  return glide;
+}
+
 Camera* CameraMoves::RequirePuzzleCamera(const char* operation) const {
   Camera* camera = PuzzleCamera();
   if (!camera)
@@ -60,6 +54,25 @@ bool CameraMoves::Refused(const char* operation) const {
   if (!_blocked) return false;
   LogInfo("GameGUI: ", operation, " ignored on the way back to the menu");
   return true;
+}
+
+std::optional<CameraMoves::LookStart> CameraMoves::BeginLook(const char* operation, const Ref<GameObject>& target) {
+  if (Refused(operation)) return std::nullopt;
+  Camera* puzzleCamera = RequirePuzzleCamera(operation);
+  if (!puzzleCamera) return std::nullopt;
+  GameObject* targetObject = target.Get();
+  if (!targetObject) {
+    LogWarning("GameGUI: ", operation, " without a camera target; the camera stays");
+    return std::nullopt;
+  }
+  LookStart look;
+  look.camera = puzzleCamera;
+  look.alreadyLooking = puzzleCamera->enabled();
+  Camera* playerCamera = PlayerCamera();
+  look.start = look.alreadyLooking || !playerCamera ? PoseOf(*puzzleCamera) : PoseOf(*playerCamera);
+  look.end = {targetObject->transform().position(), targetObject->transform().rotation()};
+  TakeView(*puzzleCamera, look.start);
+  return look;
 }
 
 void CameraMoves::TakeView(Camera& puzzleCamera, const CameraPose& playerPose) {
@@ -148,18 +161,9 @@ Sequence CameraMoves::IE_GoToFPSCamera() {
   const CameraPose start = PoseOf(*puzzleCamera);
   Camera* playerCamera = PlayerCamera();
   const CameraPose end = playerCamera ? PoseOf(*playerCamera) : start;
-  Ref<Camera> camera = puzzleCamera;
-  float t = 0.0f;
-  while (true) {
-    t = Advance(t, FPS_RETURN_SECONDS);
-    const float w = _gui.lerpCurve.Evaluate(t);
-    if (Camera* c = camera.Get())
-      c->transform().SetPositionAndRotation(Vector3::Slerp(start.position, end.position, w),
-                                            Quaternion::Slerp(start.rotation, end.rotation, w));
-    if (t >= 1.0f) break;
-    co_await EndOfFrame{};
-    if (!StillCurrent(gui, epoch)) co_return;
-  }
+  CameraGlide glide = Glide(FPS_RETURN_SECONDS, GlidePath::Spherical);
+  co_await IE_GlideCamera(puzzleCamera, start, end, std::move(glide));
+  if (!StillCurrent(gui, epoch)) co_return;
   GiveBack();
 }
 
@@ -179,50 +183,25 @@ Sequence CameraMoves::IE_LookAtTarget(Ref<GameObject> cameraTarget, float lookDu
     co_await Seconds(delay);
     if (!StillCurrent(gui, epoch)) co_return;
   }
-  if (Refused("IE_LookAtTarget")) co_return;
-  Camera* puzzleCamera = RequirePuzzleCamera("IE_LookAtTarget");
-  if (!puzzleCamera) co_return;
-  GameObject* target = cameraTarget.Get();
-  if (!target) {
-    LogWarning("GameGUI: IE_LookAtTarget without a camera target; the camera stays");
-    co_return;
-  }
-  const bool alreadyLooking = puzzleCamera->enabled();
-  Camera* playerCamera = PlayerCamera();
-  CameraPose start = alreadyLooking || !playerCamera ? PoseOf(*puzzleCamera) : PoseOf(*playerCamera);
-  const CameraPose end{target->transform().position(), target->transform().rotation()};
-  TakeView(*puzzleCamera, start);
-  Ref<Camera> camera = puzzleCamera;
+  const std::optional<LookStart> look = BeginLook("IE_LookAtTarget", cameraTarget);
+  if (!look) co_return;
+  const Ref<Camera> camera = look->camera;
+  const CameraPose end = look->end;
+  CameraPose start = look->start;
 
-  float t = 0.0f;
-  while (true) {
-    t = Advance(t, lookTransitionDuration);
-    const float w = _gui.lerpCurve.Evaluate(t);
-    if (Camera* c = camera.Get())
-      c->transform().SetPositionAndRotation(Vector3::Lerp(start.position, end.position, w),
-                                            Quaternion::Lerp(start.rotation, end.rotation, w));
-    if (t >= 1.0f) break;
-    co_await EndOfFrame{};
-    if (!StillCurrent(gui, epoch)) co_return;
-  }
+  CameraGlide moveIn = Glide(lookTransitionDuration, GlidePath::Linear);
+  co_await IE_GlideCamera(camera, start, end, std::move(moveIn));
+  if (!StillCurrent(gui, epoch)) co_return;
 
   co_await Seconds(lookDuration);
   if (!StillCurrent(gui, epoch)) co_return;
 
-  if (alreadyLooking && !_gui.IsSolvingPuzzle())
+  if (look->alreadyLooking && !_gui.IsSolvingPuzzle())
     if (Camera* p = PlayerCamera()) start = PoseOf(*p);
 
-  t = 0.0f;
-  while (true) {
-    t = Advance(t, lookTransitionDuration);
-    const float w = _gui.lerpCurve.Evaluate(t);
-    if (Camera* c = camera.Get())
-      c->transform().SetPositionAndRotation(Vector3::Lerp(end.position, start.position, w),
-                                            Quaternion::Lerp(end.rotation, start.rotation, w));
-    if (t >= 1.0f) break;
-    co_await EndOfFrame{};
-    if (!StillCurrent(gui, epoch)) co_return;
-  }
+  CameraGlide moveBack = Glide(lookTransitionDuration, GlidePath::Linear);
+  co_await IE_GlideCamera(camera, end, start, std::move(moveBack));
+  if (!StillCurrent(gui, epoch)) co_return;
   if (!_gui.IsSolvingPuzzle()) GiveBack();
 }
 
@@ -233,21 +212,10 @@ Sequence CameraMoves::IE_PeekAtTarget(Ref<GameObject> cameraTarget, float lookDu
     co_await Seconds(delay);
     if (!StillCurrent(gui, epoch)) co_return;
   }
-  if (Refused("IE_PeekAtTarget")) co_return;
-  Camera* puzzleCamera = RequirePuzzleCamera("IE_PeekAtTarget");
-  if (!puzzleCamera) co_return;
-  GameObject* target = cameraTarget.Get();
-  if (!target) {
-    LogWarning("GameGUI: IE_PeekAtTarget without a camera target; the camera stays");
-    co_return;
-  }
-  const bool alreadyLooking = puzzleCamera->enabled();
-  Camera* playerCamera = PlayerCamera();
-  const CameraPose start = alreadyLooking || !playerCamera ? PoseOf(*puzzleCamera) : PoseOf(*playerCamera);
-  const CameraPose end{target->transform().position(), target->transform().rotation()};
-  TakeView(*puzzleCamera, start);
-  Ref<Camera> camera = puzzleCamera;
-  SetPose(*puzzleCamera, end);
+  const std::optional<LookStart> look = BeginLook("IE_PeekAtTarget", cameraTarget);
+  if (!look) co_return;
+  const Ref<Camera> camera = look->camera;
+  if (Camera* c = camera.Get()) SetPose(*c, look->end);
 
   co_await Seconds(lookDuration);
   if (!StillCurrent(gui, epoch)) co_return;
@@ -256,7 +224,7 @@ Sequence CameraMoves::IE_PeekAtTarget(Ref<GameObject> cameraTarget, float lookDu
     co_await Seconds(PEEK_FADE_SECONDS);
     if (!StillCurrent(gui, epoch)) co_return;
   }
-  if (Camera* c = camera.Get()) SetPose(*c, start);
+  if (Camera* c = camera.Get()) SetPose(*c, look->start);
   if (!_gui.IsSolvingPuzzle()) GiveBack();
   if (fadeOut) {
     _gui.FadeHint(0, false);

@@ -1,42 +1,20 @@
 #pragma once
-// CameraMoves: the camera half of GameGUI — the hand-over between the
-// player camera (the bound FirstPersonController's, through
-// PlayerController) and the level's puzzle camera (PuzzleManager), the looks,
-// peeks and the way back, and the camera shake. GameGUI owns exactly one and
-// forwards its public camera operations to it; other code calls GameGUI.
-//
-// Hand-over. Taking the view: the puzzle camera, when not enabled yet, is put
-// at the player camera's pose; it is enabled; the player's controls and
-// camera are switched off (PlayerController.SetControlsState(false, true)).
-// Giving it back: the puzzle camera is disabled and the controls and player
-// camera are switched on. An enabled puzzle camera means the view is away
-// from the player.
-//
-// Interpolated moves keep a normalised time t: each step adds
-// deltaTime / duration (a duration <= 0 reaches 1 at once), evaluates the
-// GUI's lerpCurve at t (not clamped) and poses the puzzle camera with the
-// weight clamped to 0..1. The first step is made at once; the sequence then
-// resumes at the end of each frame while t < 1.
-//
-// Interruption: every camera sequence — the ones started here and the ones
-// callers run nested — belongs to one epoch. Interrupt() (level unload,
-// GoToMenu) starts a new epoch, stops the sequences started here and clears
-// the shake: an older sequence ends at its next resume without giving the
-// view back, so nothing shows the on-screen controls over the menu. While
-// `_blocked` (GoToMenu's way out), new moves are refused with a log line.
-// A give-back asked for while the pause panel is open is kept and applied by
-// ApplyPendingGiveBack() (the panel's close calls it).
-//
-// Without a PuzzleManager (or its camera) in the loaded scenes, as in the
-// "FutureLevels" scene, every move logs once and does nothing.
-//
-// Main thread only. Lifetime: a member of its GameGUI; sequences hold a safe
-// handle on the GUI and stop when it is gone.
+// CameraMoves: the camera half of GameGUI (one member of it; others call
+// GameGUI): the hand-over between the player camera and the level's puzzle
+// camera, the looks, peeks and the way back (each an IE_GlideCamera), and
+// the shake. Every sequence belongs to an epoch: Interrupt() (level unload,
+// GoToMenu) starts a new one, so older sequences, also those run nested by
+// others, end at their next resume without giving the view back. A
+// give-back asked for during the pause is applied by ApplyPendingGiveBack().
+// Without a puzzle camera in the loaded scenes every move logs once.
+// Main thread only; sequences hold a handle on the GUI and stop without it.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
+#include "platform/graphics/CameraGlide.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Random.h"
 #include "platform/math/Vector.h"
@@ -46,12 +24,6 @@ namespace tv {
 class Camera;
 class GameGUI;
 class GameObject;
-
-// A world position plus a world rotation.
-struct CameraPose {
-  Vector3 position;
-  Quaternion rotation = Quaternion::Identity();
-};
 
 class CameraMoves {
  public:
@@ -95,14 +67,27 @@ class CameraMoves {
   static Camera* PlayerCamera();
 
  private:
+  // What a look or peek starts from, once it has taken the view.
+  struct LookStart {
+    Ref<Camera> camera;
+    bool alreadyLooking = false;
+    CameraPose start, end;
+  };
+
   Sequence IE_GoToFPSCamera();
+  // Refusal, puzzle camera and target checks, the two poses, the hand-over.
+  std::optional<LookStart> BeginLook(const char* operation, const Ref<GameObject>& target);
+  // A glide on lerpCurve that ends early once this move's epoch is over.
+  CameraGlide Glide(float duration, GlidePath path) const;
   // The move's set-up may go on: the GUI lives, the epoch is the one the
   // sequence began in.
   static bool StillCurrent(const Ref<GameGUI>& gui, std::uint64_t epoch);
   // Null (logged once) when the loaded scenes have no puzzle camera.
   Camera* RequirePuzzleCamera(const char* operation) const;
   bool Refused(const char* operation) const;
+  // Puzzle camera (placed at playerPose if it was off) on; player controls and camera off.
   void TakeView(Camera& puzzleCamera, const CameraPose& playerPose);
+  // Puzzle camera off; player controls and camera on (kept for later while paused).
   void GiveBack();
   void TrackSequence(SequenceId id);
 
@@ -113,8 +98,5 @@ class CameraMoves {
   SequenceId _lookSequence = 0;
   std::vector<SequenceId> _started;
 };
-
-CameraPose PoseOf(const Camera& camera);
-void SetPose(Camera& camera, const CameraPose& pose);
 
 }  // namespace tv
