@@ -359,13 +359,12 @@ void World::DontDestroyOnLoad(GameObject& o) {
     roots.erase(std::remove(roots.begin(), roots.end(), rootObj), roots.end());
   }
   persistent->roots.push_back(rootObj);
-  struct Walk {
-    static void Run(GameObject& g, Scene* s) {
-      g._scene = s;
-      for (Transform* c : g.transform().children()) Run(c->gameObject(), s);
-    }
-  };
-  Walk::Run(*rootObj, persistent);
+  SetSubtreeScene(*rootObj, persistent);
+}
+
+void World::SetSubtreeScene(GameObject& root, Scene* scene) {
+  root._scene = scene;
+  for (Transform* c : root.transform().children()) SetSubtreeScene(c->gameObject(), scene);
 }
 
 void World::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& fn) const {
