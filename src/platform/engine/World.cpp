@@ -486,9 +486,12 @@ void World::SetApplicationPaused(bool paused) {
 
 SequenceId World::StartSequence(Component& owner, Sequence sequence) {
   if (!sequence.handle()) return 0;
-  if (owner.IsDestroyed() || !owner._gameObject || !owner._gameObject->activeInHierarchy()) {
+  // A doomed owner is refused silently: starting a fade in the frame an
+  // object is destroyed is ordinary (a handler that closes its own panel).
+  if (owner.IsDestroyed()) return 0;
+  if (!owner._gameObject || !owner._gameObject->activeInHierarchy()) {
     LogWarning("StartSequence: '", owner._gameObject ? owner._gameObject->name : std::string("?"),
-               "' is inactive or destroyed; the sequence does not run");
+               "' is inactive; the sequence does not run");
     return 0;
   }
   auto task = std::make_unique<SequenceTask>();
