@@ -26,10 +26,15 @@
 //            sequences; deactivating or destroying its object stops them
 //            (nested ones too).
 //  Destroy   Deferred to the end of the frame: OnDisable (if enabled), then
-//            OnDestroy, children too. Until then the object still exists.
-//            Unloading a scene destroys its objects the same way. Event and
-//            scene-handler subscriptions made by a component end when it is
-//            destroyed.
+//            OnDestroy, children too. Until then the object still exists
+//            (found, its handles resolve) and what it already runs goes on
+//            (Update, LateUpdate, its running sequences), but a doomed
+//            component or one on a doomed object starts nothing new:
+//            StartSequence returns 0 without a warning and the sequence does
+//            not run, and it is no pointer-event handler (events go to the
+//            nearest live handler above it). Unloading a scene destroys its
+//            objects the same way. Event and scene-handler subscriptions made
+//            by a component end when it is destroyed.
 //  Frame     input & UI events -> physics step & trigger callbacks -> Start ->
 //            Update -> sequences (next-frame, timed, until) -> LateUpdate ->
 //            render -> end-of-frame sequences -> deferred destroys and scene

@@ -174,16 +174,21 @@ bool SceneManager::StepOne(Pending& p) {
 }
 
 void SceneManager::Step() {
-  // Operations complete in order; a held load blocks the ones behind it, as
-  // a held activation does on the platforms we target.
-  while (!_pending.empty()) {
-    Pending& p = *_pending.front();
-    bool finished = StepOne(p);
-    if (!finished) break;
-    _pending.erase(_pending.begin());
-    // One completion per frame keeps load work spread out and the order of
-    // handlers relative to sequences predictable.
-    break;
+  // One completion per step keeps load work spread out and the order of
+  // handlers relative to sequences predictable. Loads complete in the order
+  // asked (a held load keeps the loads behind it waiting); an unload never
+  // waits for a held load, so a scene marked unloading does not go on
+  // running through a fade that holds the next level.
+  bool heldLoadAhead = false;
+  for (size_t i = 0; i < _pending.size(); ++i) {
+    Pending& p = *_pending[i];
+    if (p.kind == Pending::Kind::Load && heldLoadAhead) continue;
+    if (!StepOne(p)) {  // only a held load is still unfinished after its step
+      heldLoadAhead = true;
+      continue;
+    }
+    _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
   }
 }
 

@@ -12,6 +12,10 @@
 // error()) and loads nothing of it. Unloading marks the scene not-loaded at
 // once; in the next scene step its objects are destroyed (OnDisable,
 // OnDestroy), the scene-unloaded handlers run and the operation completes.
+// Order: each scene step completes at most one operation. Loads complete in
+// the order they were asked for, so a held load keeps the loads behind it
+// waiting; an unload never waits behind a held load: it runs at the next
+// scene step whichever was asked first.
 #include <functional>
 #include <memory>
 #include <string>

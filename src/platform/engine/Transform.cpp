@@ -87,18 +87,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ws = lossyScale();
   }
   GameObject& go = gameObject();
-  Scene* scene = go.scene();
   if (_parent) {
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-  } else if (scene) {
+  } else if (Scene* scene = go.scene()) {
     auto& roots = scene->roots;
     roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
   }
   _parent = parent;
+  // The whole subtree follows its new root's scene; a detached object stays
+  // in the scene it is in, which is its old root's.
   if (parent) {
     parent->_children.push_back(this);
-    go._scene = parent->gameObject().scene();
+    World::SetSubtreeScene(go, parent->gameObject().scene());
   } else if (go._scene) {
     go._scene->roots.push_back(&go);
   }

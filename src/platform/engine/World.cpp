@@ -359,13 +359,12 @@ void World::DontDestroyOnLoad(GameObject& o) {
     roots.erase(std::remove(roots.begin(), roots.end(), rootObj), roots.end());
   }
   persistent->roots.push_back(rootObj);
-  struct Walk {
-    static void Run(GameObject& g, Scene* s) {
-      g._scene = s;
-      for (Transform* c : g.transform().children()) Run(c->gameObject(), s);
-    }
-  };
-  Walk::Run(*rootObj, persistent);
+  SetSubtreeScene(*rootObj, persistent);
+}
+
+void World::SetSubtreeScene(GameObject& root, Scene* scene) {
+  root._scene = scene;
+  for (Transform* c : root.transform().children()) SetSubtreeScene(c->gameObject(), scene);
 }
 
 void World::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& fn) const {
@@ -487,9 +486,12 @@ void World::SetApplicationPaused(bool paused) {
 
 SequenceId World::StartSequence(Component& owner, Sequence sequence) {
   if (!sequence.handle()) return 0;
-  if (owner.IsDestroyed() || !owner._gameObject || !owner._gameObject->activeInHierarchy()) {
+  // A doomed owner is refused silently: starting a fade in the frame an
+  // object is destroyed is ordinary (a handler that closes its own panel).
+  if (owner.IsDestroyed()) return 0;
+  if (!owner._gameObject || !owner._gameObject->activeInHierarchy()) {
     LogWarning("StartSequence: '", owner._gameObject ? owner._gameObject->name : std::string("?"),
-               "' is inactive or destroyed; the sequence does not run");
+               "' is inactive; the sequence does not run");
     return 0;
   }
   auto task = std::make_unique<SequenceTask>();

@@ -129,6 +129,8 @@ class World {
   friend class Transform;
 
   static void Adopt(Transform& child, Transform* parent, Scene* scene);
+  // Puts `root` and every descendant in `scene` (subtree moves).
+  static void SetSubtreeScene(GameObject& root, Scene* scene);
   static void MarkInWorld(GameObject& o);
   void Activate(GameObject& root);    // active-in-hierarchy false -> true
   // Marks `o` and its active descendants active-in-hierarchy, parent first.

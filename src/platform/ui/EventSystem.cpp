@@ -43,9 +43,14 @@ void Call(Component* c, const PointerEventData& e) {
   }
 }
 
+// A doomed component handles nothing (the pending-destruction rule in Component.h).
+bool Handles(Component& c, PointerEventKind kind) {
+  return c.isActiveAndEnabled() && !c.IsDestroyed() && Implements(&c, kind);
+}
+
 bool ObjectHandles(const GameObject& g, PointerEventKind kind) {
   for (const auto& c : g.components())
-    if (c->isActiveAndEnabled() && Implements(c.get(), kind)) return true;
+    if (Handles(*c, kind)) return true;
   return false;
 }
 
@@ -85,7 +90,7 @@ void EventSystem::Execute(GameObject& target, const PointerEventData& data) {
   // By index: a handler may add components to its own object.
   for (size_t i = 0; i < target.components().size(); ++i) {
     Component* c = target.components()[i].get();
-    if (c->isActiveAndEnabled() && Implements(c, data.kind)) Call(c, data);
+    if (Handles(*c, data.kind)) Call(c, data);
   }
 }
 

@@ -16,13 +16,17 @@
 //  - down on press; up, end-drag go to the receivers chosen at the press /
 //    begin-drag even when released elsewhere;
 //  - click on release when the release point resolves to the same click
-//    handler as the press and no drag handled by another object began;
+//    handler as the press and no drag handled by another object began; an
+//    object that handles both the drag and the click gets the click after
+//    its drag (the event's `dragging` flag is set then, so a grid that takes
+//    taps and drags can ignore it);
 //  - begin-drag once the pointer has moved dragThreshold reference pixels
 //    (times the first screen canvas' scale) from the press, followed in the
 //    same frame by the first drag; then a drag on every frame it moves; a
 //    release frame with movement sends its drag before up / end-drag.
 // Order on release: drag (if moved), up, click, end-drag, exit.
 // Cancelled touches get up, end-drag and exit but no click.
+// A component being destroyed (see Component.h) handles nothing.
 #include <cstdint>
 #include <vector>
 

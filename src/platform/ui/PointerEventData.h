@@ -38,6 +38,8 @@ struct PointerEventData {
   // Who got this press's down, and this drag's begin-drag.
   Ref<GameObject> pointerPress;
   Ref<GameObject> pointerDrag;
+  // A drag of this press has begun; on a click, the click follows a drag
+  // that the same object handled.
   bool dragging = false;
 };
 

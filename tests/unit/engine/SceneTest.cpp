@@ -283,4 +283,78 @@ TEST(AssetRefs, LoadFromSceneDataResolveAgainstAssetsRootAndShare) {
   EXPECT_EQ(u->more[1].Get(), nullptr);
 }
 
+
+// An unload never waits behind a held load: it runs at the next scene step,
+// whichever was asked first, and the old scene's sequences stop there.
+struct StepOrderCase {
+  const char* name;
+  bool unloadFirst;
+};
+
+class SceneStepOrder : public Scenes, public ::testing::WithParamInterface<StepOrderCase> {};
+
+TEST_P(SceneStepOrder, UnloadRunsAtTheNextStepWhileALoadIsHeld) {
+  struct Ticker : Component {
+    int ticks = 0;
+    Sequence IE_Loop() {
+      for (;;) {
+        ++ticks;
+        co_await NextFrame{};
+      }
+    }
+  };
+  SceneHandle old = Loaded(sm().LoadSceneNow(0));
+  auto& ticker = old.Get()->roots[0]->AddComponent<Ticker>();
+  ticker.StartSequence(ticker.IE_Loop());
+  Ref<Ticker> tickerRef(&ticker);
+  AsyncOperationPtr load, unload;
+  auto holdLoad = [&] {
+    load = sm().LoadSceneAsync(1);
+    load->allowSceneActivation = false;
+  };
+  if (GetParam().unloadFirst) {
+    unload = sm().UnloadSceneAsync(old);
+    holdLoad();
+  } else {
+    holdLoad();
+    unload = sm().UnloadSceneAsync(old);
+  }
+  ASSERT_NE(unload, nullptr);
+  Frames(1);
+  EXPECT_TRUE(unload->IsDone());
+  EXPECT_FALSE(old.IsValid());
+  EXPECT_EQ(tickerRef.Get(), nullptr);
+  EXPECT_EQ(world.RunningSequenceCount(), 0u);
+  Frames(3);
+  EXPECT_FALSE(load->IsDone()) << "the load stays held";
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_EQ(sm().sceneCount(), 0);
+  load->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(load->IsDone());
+  EXPECT_TRUE(load->scene().IsLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SceneStepOrder,
+                         ::testing::Values(StepOrderCase{"HeldLoadThenUnload", false},
+                                           StepOrderCase{"UnloadThenHeldLoad", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Scenes, LoadsBehindAHeldLoadStillWaitForIt) {
+  auto held = sm().LoadSceneAsync(0);
+  held->allowSceneActivation = false;
+  auto next = sm().LoadSceneAsync(1);
+  Frames(3);
+  EXPECT_FALSE(held->IsDone());
+  EXPECT_FALSE(next->IsDone()) << "loads complete in the order they were asked for";
+  held->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(held->IsDone());
+  EXPECT_FALSE(next->IsDone()) << "one completion per scene step";
+  Frames(1);
+  EXPECT_TRUE(next->IsDone());
+  EXPECT_EQ(sm().GetSceneAt(0), held->scene());
+  EXPECT_EQ(sm().GetSceneAt(1), next->scene());
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 //   PassThrough/Veil over the whole screen in a group that does not block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UITestUtil.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTrigger.h"
@@ -255,6 +257,52 @@ TEST_F(UIFixture, MissingReferenceFailsTheSceneLoad) {
   ASSERT_FALSE(loaded.ok());
   EXPECT_NE(loaded.error().find("NoSuchHandle"), std::string::npos) << loaded.error();
   EXPECT_EQ(world.FindObject("Canvas", true), nullptr);
+}
+
+// One object that takes both taps and drags gets the click after its drag
+// (pointer-up on the pressed object); the click's drag flag tells them apart.
+TEST_F(UIFixture, ClickAfterADragOnTheSameObjectCarriesTheDragFlag) {
+  Load("routing.scene.json");
+  UIProbe* panel = Get<UIProbe>("Canvas/Panel");
+  auto clicks = [&] {
+    std::vector<bool> flags;
+    for (const auto& e : panel->received)
+      if (e.kind == PointerEventKind::Click) flags.push_back(e.dragging);
+    return flags;
+  };
+  Touch(0, B, 400, 200);  // the panel itself, away from its children
+  Frame();
+  Touch(0, E, 400, 200);
+  Frame();
+  EXPECT_EQ(clicks(), (std::vector<bool>{false})) << "a tap";
+  Touch(0, B, 400, 200);
+  Frame();
+  Touch(0, M, 500, 200);
+  Frame();
+  Touch(0, E, 500, 200);
+  Frame();
+  EXPECT_EQ(clicks(), (std::vector<bool>{false, true})) << "a drag, then its click";
+  ASSERT_GE(UIJournal().size(), 6u);
+  const std::vector<std::string> tail(UIJournal().end() - 6, UIJournal().end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Panel.BeginDrag", "Panel.Drag", "Panel.Up", "Panel.Click", "Panel.EndDrag",
+                                            "Panel.Exit"}));
+}
+
+// An object destroyed this frame is no handler any more: its events go to the
+// nearest live handler above it, as past a disabled one.
+TEST_F(UIFixture, DoomedObjectGetsNoPointerEvents) {
+  Load("routing.scene.json");
+  Frame();
+  UIJournal().clear();
+  world.Destroy(*Find("Canvas/Panel/Button"));
+  Touch(0, B, 450, 360);
+  Frame();
+  Touch(0, E, 450, 360);
+  Frame();
+  Frame();
+  for (const std::string& line : UIJournal()) EXPECT_EQ(line.rfind("Btn.", 0), std::string::npos) << line;
+  EXPECT_NE(std::find(UIJournal().begin(), UIJournal().end(), "Panel.Down<Label>"), UIJournal().end());
+  EXPECT_EQ(Find("Canvas/Panel/Button"), nullptr);
 }
 
 }  // namespace
