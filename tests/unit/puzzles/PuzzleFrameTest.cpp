@@ -601,5 +601,119 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingView,
                                            MissingCase{"GameGUI", "have no GameGUI"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// A second puzzle built in code beside the fixture one, with parts left out.
+struct PartsCase {
+  const char* name;
+  const char* expectLine;
+  bool helpDesk;  // ends up with a working help desk
+};
+class MissingParts : public FrameTest, public ::testing::WithParamInterface<PartsCase> {
+ protected:
+  FixturePuzzle& Build(const std::string& leaveOut) {
+    GameObject& root = world.CreateObject("Built");
+    root.SetActive(false);
+    root.transform().SetPosition({10, 0, 0});
+    BoxCollider& volume = root.AddComponent<BoxCollider>();
+    volume.isTrigger = true;
+    volume.center = {0, 1, -1.5f};
+    volume.size = {2, 2, 1.5f};
+    FixturePuzzle& p = root.AddComponent<FixturePuzzle>();
+    auto child = [&](const std::string& name, GameObject& parent) -> GameObject& {
+      return world.CreateObject(name, &parent.transform());
+    };
+    GameObject& display = child("Display", root);
+    display.transform().SetLocalPosition({0, 1.5f, 0});
+    BoxCollider& face = display.AddComponent<BoxCollider>();
+    face.size = {1.2f, 1.2f, 0.1f};
+    if (leaveOut != "displayCollider") p.displayCollider = &face;
+    p.puzzleDisplay = &display;
+    GameObject& target = child("CameraTarget", root);
+    target.transform().SetLocalPosition({0, 1.5f, -1.3f});
+    if (leaveOut != "cameraTarget") p.cameraTarget = &target;
+    GameObject& desk = child("HelpDesk", root);
+    if (leaveOut != "deskChild") child("Pivot", desk);
+    if (leaveOut != "deskLerp") desk.AddComponent<MeshColorLerp>();
+    if (leaveOut != "helpDeskGO") p.helpDeskGO = &desk;
+    GameObject& canvasObject = child("Canvas", root);
+    canvasObject.AddComponent<Canvas>().renderMode = CanvasRenderMode::WorldSpace;
+    if (leaveOut != "myCanvas") p.myCanvas = canvasObject.GetComponent<Canvas>();
+    GameObject& help = child("Help", canvasObject);
+    if (leaveOut != "helpButton") child("HelpButton", help).AddComponent<Button>();
+    p.helpButtonGO = &help;
+    if (leaveOut != "buttons") {
+      p.interactButton = &child("Interact", canvasObject).AddComponent<Button>();
+      p.exitButton = &child("Exit", canvasObject).AddComponent<Button>();
+    }
+    if (leaveOut != "completionEffect") p.completionEffect = &child("Flash", canvasObject).AddComponent<UIImage>();
+    root.SetActive(true);
+    return p;
+  }
+};
+
+TEST_P(MissingParts, ThatPartIsSkippedAndPlayGoesOn) {
+  const PartsCase& c = GetParam();
+  LoadBoth();
+  ads->SetReady(true);
+  GameSettings::Instance()->saveData.currentAdsCounter = 1;
+  FixturePuzzle& p = Build(c.name);
+  Tick();
+  EXPECT_EQ(p.isHelpDeskAvailable, c.helpDesk);
+  WalkTo({10, 0, -1.5f});
+  for (int i = 0; i < 60 && !p.isActive; ++i) Tick();
+  ASSERT_TRUE(p.isActive) << "entered";
+  EXPECT_EQ(p.isShowingHelpDesk, c.helpDesk);
+  const GameObject* target = p.cameraTarget.Get();
+  if (target) {
+    EXPECT_LT(PoseDistance(*PuzzleCamera(), *target), 1e-3f);
+  } else {
+    EXPECT_LT((PuzzleCamera()->transform().position() - PlayerCamera()->transform().position()).Magnitude(), 1e-3f)
+        << "the pan keeps the player's view";
+  }
+  int completions = 0;
+  p.afterCompletionAction += [&] { ++completions; };
+  p.Solve();
+  Seconds(2.1f);
+  EXPECT_EQ(completions, 1);
+  WaitIdle(p);
+  EXPECT_FALSE(p.isActive) << "and left again";
+  EXPECT_TRUE(Fpc()->enabled());
+  EXPECT_GE(LinesContaining(c.expectLine), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingParts,
+    ::testing::Values(PartsCase{"cameraTarget", "cameraTarget is not set", true},
+                      PartsCase{"displayCollider", "displayCollider is not set", true},
+                      PartsCase{"myCanvas", "myCanvas is not set", true},
+                      PartsCase{"buttons", "exitButton is not set", true},
+                      PartsCase{"completionEffect", "completionEffect is not set; no flash", true},
+                      PartsCase{"helpDeskGO", "helpDeskGO is not set; the puzzle has no help desk", false},
+                      PartsCase{"deskChild", "has no child to turn", false},
+                      PartsCase{"deskLerp", "has no MeshColorLerp", false},
+                      PartsCase{"helpButton", "helpButtonGO has no Button", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, TheHelpButtonsRelayCarriesThePressFeedback) {
+  LoadBoth();
+  EXPECT_EQ(LinesContaining("carries no EventTrigger"), 0) << "the fixture's help button has its relay";
+  EventTrigger* relay = Find<EventTrigger>("Puzzle/Canvas/Help/HelpButton");
+  ASSERT_NE(relay, nullptr);
+  EXPECT_TRUE(relay->Handles(PointerEventKind::Down));
+  EXPECT_TRUE(relay->Handles(PointerEventKind::Up));
+  EXPECT_TRUE(relay->Handles(PointerEventKind::Exit));
+}
+
+TEST_F(FrameTest, ExitPressFeedbackBlendsTheExitColour) {
+  LoadBoth();
+  PointerEventData e;
+  puzzle->OnExitDownEvent(e);
+  EXPECT_EQ(puzzle->exitEffect->targetColor(), puzzle->exitEffect->_to);
+  puzzle->OnExitUpExit(e);
+  EXPECT_EQ(puzzle->exitEffect->targetColor(), puzzle->exitEffect->_from);
+  puzzle->OnHelpDownEvent(e);
+  EXPECT_EQ(puzzle->helpDeskEffect->targetColor(), puzzle->helpDeskEffect->_to);
+}
+
 }  // namespace
 }  // namespace tv
