@@ -72,10 +72,9 @@ class FrameTest : public ::testing::Test {
   }
 
   SceneHandle Load(const std::string& file) {
-    std::string error;
-    SceneHandle scene = world.sceneManager().LoadSceneFileNow(kScenes + "/" + file, file, -1, &error);
-    EXPECT_TRUE(scene.IsValid()) << error;
-    return scene;
+    const Result<SceneHandle> scene = world.sceneManager().LoadSceneFileNow(kScenes + "/" + file, file, -1);
+    EXPECT_TRUE(scene.ok()) << (scene.ok() ? "" : scene.error());
+    return scene.ok() ? scene.value() : SceneHandle();
   }
   // Menu and level as a level load leaves them, the player bound; `edit`
   // may change the level before its first frame.
