@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/engine/SceneLoader.h"
+#include "puzzles/PuzzleBase.h"
 
 namespace tv {
 
@@ -15,6 +16,13 @@ const T* Entry(const std::vector<T>& items, int index, const char* what, int giv
 }
 
 }  // namespace
+
+void PuzzleManager::Awake() {
+  for (size_t i = 0; i < puzzles.size(); ++i)
+    if (!puzzles[i].Get())
+      LogWarning("PuzzleManager on '", gameObject().name, "': puzzles entry ", i, " is empty and is skipped");
+  std::erase_if(puzzles, [](const Ref<PuzzleBase>& p) { return !p.Get(); });
+}
 
 void PuzzleManager::Start() {
   Camera* camera = puzzleCamera.Get();

@@ -7,6 +7,10 @@
 // in the level scene, a reloaded level's manager is found again (the cached
 // handle of the unloaded one reads as null).
 //
+// `puzzles` lists the level's puzzles in level order (the tutorial takes
+// entry 0). An empty entry is logged when the manager wakes and dropped, so
+// users never meet one.
+//
 // Start (first activation): the puzzle camera is switched off;
 // `puzzleCameraDoF` becomes the depth-of-field effect on the camera's object
 // (or none), switched off too. The puzzle camera is then on only while a
@@ -26,6 +30,7 @@
 #include "platform/graphics/DepthOfField.h"
 #include "platform/math/Color.h"
 #include "platform/ui/RectTransform.h"
+#include "puzzles/PuzzleBase.h"
 
 namespace tv {
 
@@ -37,6 +42,7 @@ class PuzzleManager : public Singleton<PuzzleManager> {
 
   Ref<Camera> puzzleCamera;
   Ref<DepthOfField> puzzleCameraDoF;  // set at start
+  std::vector<Ref<PuzzleBase>> puzzles;
   std::vector<Color> lineColors;
   // Sprite (texture path, assets-root relative) of anchor k at entry k - 1.
   std::vector<std::string> lineAnchors;
@@ -61,6 +67,7 @@ class PuzzleManager : public Singleton<PuzzleManager> {
 
   static void Reflect(Reflector<PuzzleManager>& r) {
     r.Field("puzzleCamera", &PuzzleManager::puzzleCamera)
+        .Field("puzzles", &PuzzleManager::puzzles)
         .Field("lineColors", &PuzzleManager::lineColors)
         .Field("lineAnchors", &PuzzleManager::lineAnchors)
         .Field("gridSquare", &PuzzleManager::gridSquare)
@@ -70,6 +77,7 @@ class PuzzleManager : public Singleton<PuzzleManager> {
   }
 
  protected:
+  void Awake() override;
   void Start() override;
 };
 
