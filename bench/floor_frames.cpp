@@ -14,8 +14,9 @@
 // and 95th percentile as a ratio to the floor's, its draw calls, the pixels
 // it shades (a debug count, also per pixel of the window), the allocations of
 // a steady frame (operator new on the main thread during the tick) and the
-// peak resident memory so far against an empty SDL2 + GLES3 window measured
-// first in the same process.
+// peak resident memory of the view (the menu: since start-up; a level: since
+// its load began) against an empty SDL2 + GLES3 window (cleared and
+// presented, nothing else made) measured first in the same process.
 // The run then starts itself again with LP_NUM_THREADS=2 (a phone-like core
 // count for the software rasteriser) and prints the same table.
 //
@@ -66,6 +67,12 @@ double PeakRssMiB() {
   return 0;
 }
 
+// Restarts the peak (VmHWM) from the current resident size.
+void ResetPeakRss() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -114,6 +121,8 @@ class Bench {
     }
     Row r;
     r.view = view;
+    // Before the pixel count, whose target only the benchmark makes.
+    r.peakRss = PeakRssMiB();
     r.drawCalls = _device.LastFrameStats().drawCalls;
     _device.CountPixelsNextFrame();
     GameFrame();
@@ -123,7 +132,6 @@ class Bench {
     r.floorMedian = Percentile(floorTimes, 0.5);
     r.floorP95 = Percentile(floorTimes, 0.95);
     r.allocsPerFrame = double(allocations) / double(std::max(1, _frames));
-    r.peakRss = PeakRssMiB();
     return r;
   }
 
@@ -159,10 +167,11 @@ std::string ThreadLabel() {
   return n && *n ? n : "default";
 }
 
-void Print(const std::vector<Row>& rows, double emptyRss, int width, int height) {
+void Print(const std::vector<Row>& rows, double emptyRss, double deviceRss, int width, int height) {
   std::printf("\n== Frames against the floor, %dx%d, LP_NUM_THREADS=%s ==\n", width, height, ThreadLabel().c_str());
-  std::printf("floor: median %.2f ms, p95 %.2f ms (first view's run); empty window peak RSS %.1f MiB\n",
-              rows.empty() ? 0.0 : rows[0].floorMedian, rows.empty() ? 0.0 : rows[0].floorP95, emptyRss);
+  std::printf("floor: median %.2f ms, p95 %.2f ms (first view's run); peak RSS: empty window %.1f MiB, "
+              "with the floor and the game's device made %.1f MiB\n",
+              rows.empty() ? 0.0 : rows[0].floorMedian, rows.empty() ? 0.0 : rows[0].floorP95, emptyRss, deviceRss);
   std::printf("%-24s %9s %9s %9s %9s %6s %12s %7s %8s %9s %7s\n", "view", "med_ms", "p95_ms", "x_floor", "p95_x",
               "draws", "pixels", "px/win", "allocs", "rss_MiB", "x_rss");
   const double window = double(width) * double(height);
@@ -183,18 +192,19 @@ int RunOnce(int frames, int warmup) {
     std::fprintf(stderr, "floor_frames: no window (run under a display, e.g. xvfb-run)\n");
     return 1;
   }
-  auto floor = tv::GlesFloorFrame::Create(*window);
-  if (!floor) return 1;
   // The empty window: cleared and presented, nothing else made yet.
   for (int i = 0; i < 30; ++i) {
-    floor->DrawEmpty();
+    tv::GlesFloorFrame::Clear(*window);
     window->SwapBuffers();
     tv::GlesFloorFrame::Finish();
   }
   const double emptyRss = PeakRssMiB();
+  auto floor = tv::GlesFloorFrame::Create(*window);
+  if (!floor) return 1;
 
   auto device = tv::GlesRenderDevice::Create(*window);
   if (!device) return 1;
+  const double deviceRss = PeakRssMiB();
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("tovrin-floor-frames-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
@@ -209,7 +219,7 @@ int RunOnce(int frames, int warmup) {
     std::function<void()> teardown = tv::InstallEngineSystems(bench.world, *device, true);
     tv::SceneManager& scenes = bench.world.sceneManager();
     scenes.SetAssetsRoot(TOVRIN_SOURCE_DIR "/assets");
-    if (!scenes.LoadBuildList(TOVRIN_SOURCE_DIR "/assets/build_list.json") || !scenes.LoadSceneNow(0).IsLoaded()) {
+    if (!scenes.LoadBuildList(TOVRIN_SOURCE_DIR "/assets/build_list.json").ok() || !scenes.LoadSceneNow(0).ok()) {
       std::fprintf(stderr, "floor_frames: the menu scene cannot be loaded\n");
       return 1;
     }
@@ -226,6 +236,8 @@ int RunOnce(int frames, int warmup) {
         break;
       }
       settings->saveData.currentLevel = level;
+      // Each level's own peak, its load included (the menu stays loaded).
+      ResetPeakRss();
       gui->OnTapToPlayClicked();
       auto entered = [] {
         tv::GameGUI* g = tv::GameGUI::Instance();
@@ -264,7 +276,7 @@ int RunOnce(int frames, int warmup) {
   }
   device.reset();
   const int width = window->Metrics().drawableWidth, height = window->Metrics().drawableHeight;
-  Print(rows, emptyRss, width, height);
+  Print(rows, emptyRss, deviceRss, width, height);
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
   return 0;

@@ -121,8 +121,8 @@ std::unique_ptr<GlesFloorFrame> GlesFloorFrame::Create(Window& window) {
   return self;
 }
 
-void GlesFloorFrame::DrawEmpty() {
-  const DisplayMetrics m = _window.Metrics();
+void GlesFloorFrame::Clear(Window& window) {
+  const DisplayMetrics m = window.Metrics();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, std::max(1, m.drawableWidth), std::max(1, m.drawableHeight));
   glDisable(GL_SCISSOR_TEST);

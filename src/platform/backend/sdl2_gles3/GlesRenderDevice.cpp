@@ -98,6 +98,46 @@ struct GlesRenderDevice::Gl {
   GLuint currentProgram = 0;
   std::vector<float> meshScratch;
 
+  GlesDeviceOptions options;
+  bool effectProgramsBuilt = false;
+  int framesWithoutEffect = 0;
+
+  // Links a built-in program; a failure logs once and draws flat magenta.
+  void Build(Program& p, const char* name, ShaderKind kind, const char* vs, const char* fs) {
+    const std::string& over = options.fragmentOverride[std::size_t(kind)];
+    std::string err;
+    p.id = gles_shaders::LinkProgram(vs, over.empty() ? fs : over.c_str(), err);
+    if (!p.id) {
+      LogError("Render: shader \"", name, "\" failed, drawing it flat magenta: ", err);
+      p = fallback;
+      anyFallback = true;
+      return;
+    }
+    p.Locate();
+  }
+  // The full-screen programs are linked on the first frame with an effect:
+  // each linked program holds compiled code, and most frames need none.
+  void BuildEffectPrograms() {
+    if (effectProgramsBuilt) return;
+    effectProgramsBuilt = true;
+    // The Unlit slot overrides the copy pass, the Transparent one the depth of field.
+    Build(copy, "copy", ShaderKind::Unlit, gles_shaders::FULLSCREEN_VS, gles_shaders::COPY_FS);
+    Build(dofBlur, "depth-of-field blur", ShaderKind::Transparent, gles_shaders::FULLSCREEN_VS,
+          gles_shaders::DOF_BLUR_FS);
+    Build(dofComposite, "depth-of-field composite", ShaderKind::Transparent, gles_shaders::FULLSCREEN_VS,
+          gles_shaders::DOF_COMPOSITE_FS);
+  }
+  // Offscreen targets are given back after this many frames without an effect.
+  static constexpr int KEEP_TARGETS_FRAMES = 180;
+  void ReleaseTargets() {
+    const GLuint textures[] = {sceneColor, sceneDepth, blurColor};
+    glDeleteTextures(3, textures);
+    const GLuint fbos[] = {sceneFbo, blurFbo};
+    glDeleteFramebuffers(2, fbos);
+    sceneFbo = sceneColor = sceneDepth = blurFbo = blurColor = 0;
+    sceneWidth = sceneHeight = blurWidth = blurHeight = 0;
+  }
+
   void Use(const Program& p) {
     if (currentProgram != p.id) {
       glUseProgram(p.id);
@@ -152,36 +192,11 @@ std::unique_ptr<GlesRenderDevice> GlesRenderDevice::Create(Window& window, const
   }
   g.fallback.fallback = true;
   g.fallback.Locate();
-  g.count.id = gles_shaders::LinkProgram(gles_shaders::FALLBACK_VS, gles_shaders::COUNT_FS, error);
-  if (!g.count.id) {
-    LogError("Render: the pixel-count shader does not compile: ", error);
-    return nullptr;
-  }
-  g.count.fallback = true;
-  g.count.Locate();
+  g.options = options;
 
-  auto build = [&](Program& p, const char* name, ShaderKind kind, const char* vs, const char* fs) {
-    const std::string& over = options.fragmentOverride[std::size_t(kind)];
-    std::string err;
-    p.id = gles_shaders::LinkProgram(vs, over.empty() ? fs : over.c_str(), err);
-    if (!p.id) {
-      LogError("Render: shader \"", name, "\" failed, drawing it flat magenta: ", err);
-      p = g.fallback;
-      g.anyFallback = true;
-      return;
-    }
-    p.Locate();
-  };
-  build(g.mesh, "mesh", ShaderKind::Lit, gles_shaders::MESH_VS, gles_shaders::MESH_FS);
-  build(g.lines, "lines", ShaderKind::Lines, gles_shaders::LINES_VS, gles_shaders::LINES_FS);
-  build(g.ui, "ui", ShaderKind::UI, gles_shaders::UI_VS, gles_shaders::UI_FS);
-  // The full-screen passes have no kind of their own; the Unlit slot
-  // overrides the copy pass.
-  build(g.copy, "copy", ShaderKind::Unlit, gles_shaders::FULLSCREEN_VS, gles_shaders::COPY_FS);
-  build(g.dofBlur, "depth-of-field blur", ShaderKind::Transparent, gles_shaders::FULLSCREEN_VS,
-        gles_shaders::DOF_BLUR_FS);
-  build(g.dofComposite, "depth-of-field composite", ShaderKind::Transparent, gles_shaders::FULLSCREEN_VS,
-        gles_shaders::DOF_COMPOSITE_FS);
+  g.Build(g.mesh, "mesh", ShaderKind::Lit, gles_shaders::MESH_VS, gles_shaders::MESH_FS);
+  g.Build(g.lines, "lines", ShaderKind::Lines, gles_shaders::LINES_VS, gles_shaders::LINES_FS);
+  g.Build(g.ui, "ui", ShaderKind::UI, gles_shaders::UI_VS, gles_shaders::UI_FS);
 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -336,6 +351,16 @@ void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
 long long GlesRenderDevice::CountShadedPixels(const RenderQueue& queue) {
   Gl& g = *_gl;
   const int w = DrawableWidth(), h = DrawableHeight();
+  if (!g.count.id) {
+    std::string error;
+    g.count.id = gles_shaders::LinkProgram(gles_shaders::FALLBACK_VS, gles_shaders::COUNT_FS, error);
+    if (!g.count.id) {
+      LogError("Render: the pixel-count shader does not compile: ", error);
+      return -1;
+    }
+    g.count.fallback = true;
+    g.count.Locate();
+  }
   if (!g.countFbo || g.countWidth != w || g.countHeight != h) {
     if (!g.countFbo) {
       glGenFramebuffers(1, &g.countFbo);
@@ -361,12 +386,20 @@ long long GlesRenderDevice::CountShadedPixels(const RenderQueue& queue) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   long long total = scratch.pixelsShaded;
   for (std::size_t i = 0; i < g.countPixels.size(); i += 4) total += g.countPixels[i];
+  // A debug count: its target and read-back buffer are not kept.
+  glDeleteFramebuffers(1, &g.countFbo);
+  const GLuint buffers[] = {g.countColor, g.countDepth};
+  glDeleteRenderbuffers(2, buffers);
+  g.countFbo = g.countColor = g.countDepth = 0;
+  g.countWidth = g.countHeight = 0;
+  std::vector<std::uint8_t>().swap(g.countPixels);
   return total;
 }
 
 bool GlesRenderDevice::EnsureTargets(const FramePlan& plan) {
   Gl& g = *_gl;
   if (g.targetFailed) return false;
+  g.BuildEffectPrograms();
   auto colorTexture = [](GLuint texture, int w, int h) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -425,6 +458,10 @@ void GlesRenderDevice::Draw(const RenderQueue& queue, FrameStats& stats, bool co
   const int w = DrawableWidth(), h = DrawableHeight();
   FramePlan plan = Plan();
   if (plan.offscreen && !counting && !EnsureTargets(plan)) plan = FramePlan{false, false, w, h};
+  if (!counting) {
+    g.framesWithoutEffect = plan.offscreen ? 0 : g.framesWithoutEffect + 1;
+    if (g.framesWithoutEffect == Gl::KEEP_TARGETS_FRAMES && g.sceneFbo) g.ReleaseTargets();
+  }
   const int sw = plan.offscreen ? plan.sceneWidth : w, sh = plan.offscreen ? plan.sceneHeight : h;
 
   auto bindTexture = [&](TextureId id) {

@@ -6,7 +6,8 @@
 // into an offscreen colour + depth target at the render scale, through depth
 // of field (a half-resolution blur, then a composite) or a plain copy onto
 // the window. Screen-space UI is drawn over the window at full resolution.
-// Offscreen targets are made on the first frame that needs them.
+// Offscreen targets and the full-screen programs are made on the first frame
+// that needs them; the targets are given back after 180 frames without an effect.
 // A built-in shader that fails to compile or link logs its info log once and
 // is replaced by a flat magenta shader; the device keeps working.
 #include <array>
