@@ -34,7 +34,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -51,11 +50,9 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/DepthOfField.h"
 #include "platform/math/Random.h"
+#include "support/AllocationCounter.h"
 
 namespace {
-
-thread_local bool g_counting = false;
-thread_local std::size_t g_allocations = 0;
 
 constexpr float DT = 1.0f / 60.0f;
 
@@ -115,9 +112,7 @@ class Bench {
     std::size_t allocations = 0;
     for (int i = 0; i < _frames; ++i) {
       floorTimes.push_back(FloorFrame());
-      g_allocations = 0;
-      gameTimes.push_back(GameFrame(true));
-      allocations += g_allocations;
+      gameTimes.push_back(GameFrame(&allocations));
     }
     Row r;
     r.view = view;
@@ -145,12 +140,14 @@ class Bench {
     tv::GlesFloorFrame::Finish();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
-  double GameFrame(bool countAllocations = false) {
+  double GameFrame(std::size_t* allocations = nullptr) {
     _window.PollEvents();
     const auto t0 = std::chrono::steady_clock::now();
-    g_counting = countAllocations;
-    world.Tick(DT);
-    g_counting = false;
+    {
+      tv::test::AllocationCounter counter;
+      world.Tick(DT);
+      if (allocations) *allocations += counter.Count();
+    }
     _window.SwapBuffers();
     _device.Finish();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -306,23 +303,3 @@ int main(int argc, char** argv) {
   if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return 1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
-
-namespace {
-void* CountedAllocate(std::size_t size) noexcept {
-  if (g_counting) ++g_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* CountedAllocateOrThrow(std::size_t size) {
-  if (void* p = CountedAllocate(size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
