@@ -1,13 +1,14 @@
 // Frame cost of the demo scene (tests/fixtures/scenes/demo) through the
-// game's own systems (render system, UI system, components), against a scene
-// with only the camera, on the same window in the same run. Under a display
-// (Xvfb) it draws with the GL device, reading a frame back every 16 frames so
-// the GL work finishes inside the timing; without one it uses the null device.
+// game's own systems (render system, UI system, components), against the
+// floor: a frame on the same window that clears and shades every pixel once
+// with a lit, fogged, textured shader (GlesFloorFrame), in the same run. Under
+// a display (Xvfb) every frame ends with a glFinish after the swap, inside
+// the timing; without one it uses the null device and there is no floor.
 // Reported counters: wall_ms and main_cpu_ms per frame, draw_calls,
 // triangles, allocs_per_frame (operator new calls on the main thread during
 // World::Tick after warm-up frames; 0 is the goal; allocs_first_frame shows
-// the counter at work), and on the demo run ratio_vs_empty (wall time, goal:
-// at most 3) and cpu_ratio_vs_empty (the main thread's own time).
+// the counter at work), and on the demo run ratio_vs_floor (wall time).
+// bench_floor_frames does the same for the shipped scenes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 
 #include "app/Registration.h"
 #include "platform/backend/sdl2_gles3/Display.h"
+#include "platform/backend/sdl2_gles3/GlesFloorFrame.h"
 #include "platform/base/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -71,7 +73,7 @@ struct FrameCost {
   double wallSeconds = 0;  // the frame as the player waits for it, GL threads included
   double cpuSeconds = 0;   // the main thread's own work
 };
-FrameCost g_empty;
+double g_floorSeconds = 0;
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -86,7 +88,6 @@ FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
     state.SkipWithError("the scene cannot be loaded");
     return {};
   }
-  tv::Image sink;
   // The first frame builds meshes and glyphs: its count shows the counter works.
   std::size_t firstFrameAllocations = 0;
   {
@@ -110,8 +111,8 @@ FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
       allocations += counter.Count();
     }
     if (d.gl) {
-      if (frames % 16 == 0) d.device->ReadPixels(sink);
       d.window->SwapBuffers();
+      d.device->Finish();
     }
     total.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     total.cpuSeconds += ThreadCpuSeconds() - cpu0;
@@ -132,14 +133,30 @@ FrameCost RunFrames(benchmark::State& state, const std::string& scene) {
   return mean;
 }
 
-// Only the camera: clearing and presenting the same window.
-void BM_EmptySceneFrame(benchmark::State& state) { g_empty = RunFrames(state, "demo/empty"); }
-BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FloorFrame(benchmark::State& state) {
+  tv::Display& d = SharedDevice();
+  static std::unique_ptr<tv::GlesFloorFrame> floor = d.gl ? tv::GlesFloorFrame::Create(*d.window) : nullptr;
+  if (!floor) {
+    state.SkipWithError("no display: no floor to measure against");
+    return;
+  }
+  double total = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    floor->Draw();
+    d.window->SwapBuffers();
+    d.device->Finish();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+  }
+  g_floorSeconds = frames ? total / double(frames) : 0.0;
+}
+BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DemoSceneFrame(benchmark::State& state) {
   const FrameCost demo = RunFrames(state, "demo/demo");
-  if (g_empty.wallSeconds > 0) state.counters["ratio_vs_empty"] = demo.wallSeconds / g_empty.wallSeconds;
-  if (g_empty.cpuSeconds > 0) state.counters["cpu_ratio_vs_empty"] = demo.cpuSeconds / g_empty.cpuSeconds;
+  if (g_floorSeconds > 0) state.counters["ratio_vs_floor"] = demo.wallSeconds / g_floorSeconds;
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

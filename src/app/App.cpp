@@ -13,6 +13,9 @@
 #include "platform/math/Random.h"
 #include "platform/render/FrameLimiter.h"
 #include "platform/render/Image.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderScale.h"
+#include "platform/render/Window.h"
 #include "platform/graphics/Screen.h"
 
 #ifndef TOVRIN_DEFAULT_ASSETS
@@ -183,6 +186,8 @@ int App::Run() {
     LogInfo("timing: start-up to first scene loaded ", ms, " ms");
   }
   FrameLimiter limiter(Application::targetFrameRate > 0 ? Application::targetFrameRate : 60);
+  RenderScaleController renderScale(RenderScaleFromConfig());
+  _device->SetRenderScale(renderScale.scale());
   auto last = std::chrono::steady_clock::now();
   int frame = 0;
   bool keepAwake = false;
@@ -200,6 +205,13 @@ int App::Run() {
     last = now;
     Time::realtimeSinceStartup = std::chrono::duration<double>(now - started).count();
     _world->Tick(dt);
+    if (_automaticRenderScale) {
+      // The frame's own cost, GPU included and the display's wait left out.
+      _device->Finish();
+      renderScale.SetFrameBudget(1.0 / (Application::targetFrameRate > 0 ? Application::targetFrameRate : 60));
+      const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+      _device->SetRenderScale(renderScale.OnFrame(spent));
+    }
     ++frame;
     for (const auto& path : _screenshotRequests) Screenshot(path);
     _screenshotRequests.clear();
@@ -229,6 +241,20 @@ int App::Run() {
   }
   if (_cl.timings) LogInfo("timing: frames run ", frame);
   return code;
+}
+
+RenderScaleSetting App::RenderScaleFromConfig() {
+  const bool handheld = _window && _window->IsHandheld();
+  const std::string text = Config::Global().GetString("render_scale", "");
+  RenderScaleSetting setting;
+  if (!ParseRenderScale(text, handheld, setting))
+    LogWarning("render_scale \"", text, "\" is not 100, 75, 50 or auto; using the default");
+  // Timing-driven scaling would make fixed-step runs (tests, screenshots)
+  // depend on the machine: they stay at 100 %.
+  if (setting.automatic && _cl.fixedStep) setting = RenderScaleSetting{};
+  _automaticRenderScale = setting.automatic;
+  if (!setting.automatic && setting.fixed != 1.0f) LogInfo("render scale ", int(setting.fixed * 100), " %");
+  return setting;
 }
 
 void App::Shutdown() {

@@ -15,6 +15,7 @@ namespace tv {
 
 class Window;
 class RenderDevice;
+struct RenderScaleSetting;
 
 class App {
  public:
@@ -43,6 +44,9 @@ class App {
  private:
   bool Start(std::string& error);
   void HandleWindowEvents();
+  // The configuration's "render_scale" (100, 75, 50 or auto; default auto
+  // on handheld devices, 100 elsewhere).
+  RenderScaleSetting RenderScaleFromConfig();
   void Shutdown();
 
   CommandLine _cl;
@@ -53,6 +57,7 @@ class App {
   std::function<void()> _teardown;
   bool _quit = false;
   bool _paused = false;
+  bool _automaticRenderScale = false;
   std::vector<std::string> _screenshotRequests;
 };
 

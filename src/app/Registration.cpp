@@ -54,13 +54,12 @@ namespace {
 // The audio device of the run (SDL2_mixer windowed, the silent null device
 // headless) and where "generated/..." sounds are found: the configuration's
 // "generated_assets_dir", else the build's own output folder.
-std::function<void()> InstallAudio(App& app) {
+std::function<void()> InstallAudio(World& world, bool silent) {
   Audio::SetGeneratedRoot(Config::Global().GetString("generated_assets_dir", TOVRIN_GENERATED_ASSETS));
-  if (app.commandLine().headless)
+  if (silent)
     Audio::Install(Audio::MakeGameTimeNullDevice());
   else
     Audio::Install(AudioDevice::CreateSdlMixer());
-  World& world = app.world();
   const World::SystemId update = world.AddSystem(FramePhase::PostFrame, [] { Audio::Device().Update(); });
   return [&world, update] {
     world.RemoveSystem(update);
@@ -71,20 +70,24 @@ std::function<void()> InstallAudio(App& app) {
 }  // namespace
 
 std::function<void()> InstallEngineSystems(App& app) {
+  return InstallEngineSystems(app.world(), *app.renderDevice(), app.commandLine().headless);
+}
+
+std::function<void()> InstallEngineSystems(World& world, RenderDevice& device, bool silentAudio) {
   // Camera rays use Screen; the renderer draws at the device's size.
-  Screen::SetSize(app.renderDevice()->DrawableWidth(), app.renderDevice()->DrawableHeight());
-  std::shared_ptr<RenderSystem> render = RenderSystem::Install(app.world(), *app.renderDevice());
+  Screen::SetSize(device.DrawableWidth(), device.DrawableHeight());
+  std::shared_ptr<RenderSystem> render = RenderSystem::Install(world, device);
   // Input first in the Input phase, then UI routing; UI draws through the render system.
   Input::Reset();
-  Input::SetScreenSize(app.renderDevice()->DrawableWidth(), app.renderDevice()->DrawableHeight());
-  auto ui = std::make_shared<UISystem>(app.world(), app.renderDevice());
+  Input::SetScreenSize(device.DrawableWidth(), device.DrawableHeight());
+  auto ui = std::make_shared<UISystem>(world, &device);
   // Colliders, triggers and the player's body; stepped in the Physics phase.
-  std::shared_ptr<PhysicsSystem> physics = PhysicsSystem::Install(app.world());
+  std::shared_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
   // The HTTP client now, on the main thread before any worker exists (its
   // library set-up is not thread-safe); its transfers and the analytics
   // worker end before the world does.
   Services::Http();
-  std::function<void()> stopAudio = InstallAudio(app);
+  std::function<void()> stopAudio = InstallAudio(world, silentAudio);
   return [render, ui, physics, stopAudio]() mutable {
     physics.reset();
     ui.reset();

@@ -133,15 +133,17 @@ void PhysicsSystem::RemoveController(FirstPersonController& controller) {
 // --- the frame step -----------------------------------------------------------
 
 void PhysicsSystem::SyncColliders() {
-  std::vector<HandleId> colliders = _colliders;  // a sync may rebuild or drop bodies
-  for (HandleId id : colliders)
+  // A sync may rebuild or drop bodies: walk a copy (its capacity is kept, so
+  // a steady frame allocates nothing).
+  _colliderSnapshot.assign(_colliders.begin(), _colliders.end());
+  for (HandleId id : _colliderSnapshot)
     if (auto* c = Resolve<Collider>(id)) c->Sync(*this, false);
 }
 
 void PhysicsSystem::Step(float dt) {
   SyncColliders();
-  std::vector<HandleId> controllers = _controllers;
-  for (HandleId id : controllers) {
+  _controllerSnapshot.assign(_controllers.begin(), _controllers.end());
+  for (HandleId id : _controllerSnapshot) {
     auto* c = Resolve<FirstPersonController>(id);
     if (c == nullptr) continue;
     c->RefreshBody(*this);

@@ -129,6 +129,7 @@ class PhysicsSystem {
   std::map<BodyId, HandleId> _owners;       // every body we created -> owner component
   std::vector<HandleId> _colliders;         // colliders with a body, for SyncColliders
   std::vector<HandleId> _controllers;       // in order of Awake
+  std::vector<HandleId> _colliderSnapshot, _controllerSnapshot;  // scratch of the frame step
   std::set<std::pair<BodyId, BodyId>> _overlaps;  // the collider world's current pairs
   std::map<PairKey, PairBodies> _delivered;       // pairs reported as inside
   bool _pairsDirty = false;

@@ -1,5 +1,8 @@
 #include "platform/render/RenderDevice.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/base/Log.h"
 
 namespace tv {
@@ -116,6 +119,34 @@ void RenderDevice::DestroyTexture(TextureId texture) {
 
 bool RenderDevice::IsTexture(TextureId texture) const { return FindTexture(texture) != nullptr; }
 
+void RenderDevice::SetRenderScale(float scale) {
+  _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+
+RenderDevice::FramePlan RenderDevice::PlanFrame(const RenderQueue& queue) const {
+  FramePlan plan;
+  const int w = DrawableWidth(), h = DrawableHeight();
+  plan.sceneWidth = std::max(1, int(std::lround(float(w) * _renderScale)));
+  plan.sceneHeight = std::max(1, int(std::lround(float(h) * _renderScale)));
+  if (plan.sceneWidth >= w && plan.sceneHeight >= h) {
+    plan.sceneWidth = w;
+    plan.sceneHeight = h;
+  }
+  plan.depthOfField = _dof.aperture > 0 && _dof.maxBlurPixels > 0 && !queue.Passes().empty();
+  plan.offscreen = plan.depthOfField || plan.sceneWidth != w || plan.sceneHeight != h;
+  if (plan.offscreen) {
+    plan.postPasses = 1;
+    plan.targets = 1;
+  }
+  if (plan.depthOfField) {
+    plan.blurWidth = std::max(1, (plan.sceneWidth + 1) / 2);
+    plan.blurHeight = std::max(1, (plan.sceneHeight + 1) / 2);
+    ++plan.postPasses;
+    ++plan.targets;
+  }
+  return plan;
+}
+
 void RenderDevice::BeginFrame(Color clearColor) {
   if (_inFrame) LogOnce("render.beginframe", "Render: BeginFrame without EndFrame; the unfinished frame is dropped");
   _queue.Begin(clearColor);
@@ -156,9 +187,13 @@ void RenderDevice::EndFrame() {
   }
   _queue.Finish();
   _stats = FrameStats{};
+  _plan = PlanFrame(_queue);
+  _stats.postPasses = _plan.postPasses;
+  _stats.offscreenTargets = _plan.targets;
   _stats.cameras = int(_queue.Passes().size());
   _stats.culled = _queue.CulledCount();
   Submit(_queue, _stats);
+  _countPixels = false;
   _inFrame = false;
 }
 

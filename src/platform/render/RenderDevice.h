@@ -5,10 +5,14 @@
 // Frame:  BeginFrame(clear) -> per camera { SetCamera; DrawMesh / DrawLines /
 //         DrawLine / DrawUI(world) } -> DrawUI(screen) anywhere -> EndFrame()
 //         -> ReadPixels (optional) -> Window::SwapBuffers().
-// Light, fog and depth of field are frame-wide settings that persist until
-// changed. Colours are as authored (sRGB-encoded); the device lights and
-// blends the 3D scene in linear space and encodes once in the final pass, so
-// an unlit colour shows on screen as itself.
+// Light, fog, depth of field and the render scale are frame-wide settings
+// that persist until changed. Colours are as authored (sRGB-encoded); lit
+// materials light and fog in linear space and encode their own result, so an
+// unlit colour shows on screen as itself; blending happens in display space.
+// The 3D view is drawn straight to the window unless a full-screen effect is
+// active: depth of field (aperture > 0) or a render scale below 1; only then
+// does it go to an offscreen target and through a full-screen pass (see
+// FramePlan).
 //
 // Errors never throw: bad mesh data returns id 0 with one log line; drawing an
 // unknown id logs once and skips; a missing texture file gives a 2x2 magenta
@@ -61,6 +65,22 @@ class RenderDevice {
   const DirectionalLight& Light() const { return _light; }
   const FogParams& Fog() const { return _fog; }
   const DepthOfFieldParams& DepthOfField() const { return _dof; }
+  // The 3D view's share of the drawable's width and height, clamped to
+  // 0.25..1 (non-finite: 1); the screen-space UI is always at full resolution.
+  void SetRenderScale(float scale);
+  float RenderScale() const { return _renderScale; }
+
+  // How a frame is drawn, decided from the settings and the queue alone, so
+  // the null device reports what the GL device does.
+  struct FramePlan {
+    bool offscreen = false;     // 3D view into a target, then a full-screen pass onto the window
+    bool depthOfField = false;  // a half-resolution blur pass, then the composite
+    int sceneWidth = 0, sceneHeight = 0;  // the 3D view's resolution
+    int postPasses = 0;         // full-screen passes
+    int targets = 0;            // offscreen targets drawn into
+    int blurWidth = 0, blurHeight = 0;    // the blur target (depth of field)
+  };
+  FramePlan PlanFrame(const RenderQueue& queue) const;
 
   // Culled against the current camera with the mesh's bounding sphere.
   void DrawMesh(MeshId mesh, const MaterialParams& material, const Matrix4& model);
@@ -80,6 +100,13 @@ class RenderDevice {
 
   // Statistics of the last finished frame.
   const FrameStats& LastFrameStats() const { return _stats; }
+  // Debug counter: the next frame also counts the pixels it shades
+  // (FrameStats::pixelsShaded), by drawing the frame a second time; for
+  // benchmarks and tools, never in a steady frame.
+  void CountPixelsNextFrame() { _countPixels = true; }
+  // Blocks until the GPU has finished every command given so far (frame
+  // timing); does nothing without one.
+  virtual void Finish() {}
   // The last frame's commands (valid until the next BeginFrame).
   const RenderQueue& Queue() const { return _queue; }
 
@@ -108,6 +135,10 @@ class RenderDevice {
   virtual void Submit(const RenderQueue& queue, FrameStats& stats) = 0;
 
   const MeshRecord* FindMesh(MeshId mesh) const;
+  // True inside Submit when the frame should count its shaded pixels.
+  bool PixelCountRequested() const { return _countPixels; }
+  // The plan of the frame being submitted.
+  const FramePlan& Plan() const { return _plan; }
   const TextureRecord* FindTexture(TextureId texture) const;
 
  private:
@@ -116,9 +147,12 @@ class RenderDevice {
   DirectionalLight _light;
   FogParams _fog;
   DepthOfFieldParams _dof;
+  float _renderScale = 1.0f;
+  FramePlan _plan;
   std::vector<MeshRecord> _meshes;      // index = id - 1
   std::vector<TextureRecord> _textures;  // index = id - 1
   bool _inFrame = false;
+  bool _countPixels = false;
 };
 
 }  // namespace tv

@@ -154,6 +154,12 @@ void RenderQueue::AddUI(std::span<const UIVertex> quadVertices, const UIDrawPara
 void RenderQueue::Finish() {
   ClosePass();
   for (CameraPass& p : _passes) {
+    // Nearest first, so early depth rejection skips what they hide.
+    std::sort(_opaque.begin() + p.opaque.begin, _opaque.begin() + p.opaque.end,
+              [](const MeshDrawCommand& x, const MeshDrawCommand& y) {
+                if (x.viewDepth != y.viewDepth) return x.viewDepth < y.viewDepth;
+                return x.order < y.order;
+              });
     auto first = _transparent.begin() + p.transparent.begin;
     auto last = _transparent.begin() + p.transparent.end;
     std::sort(first, last, [](const MeshDrawCommand& x, const MeshDrawCommand& y) {
@@ -164,7 +170,7 @@ void RenderQueue::Finish() {
 }
 
 int RenderQueue::ExpectedDrawCalls() const {
-  int calls = 1;  // final pass
+  int calls = 0;
   for (const CameraPass& p : _passes) {
     calls += int(p.opaque.Count() + p.transparent.Count() + p.worldUI.Count());
     if (!p.thinLines.Empty()) ++calls;

@@ -2,10 +2,11 @@
 // One frame's draw commands, grouped per camera, culled and sorted, ready for
 // a backend to submit. Backend-free, so the null device and the tests see
 // exactly what the GL device draws.
-// Per camera the draw order is: opaque meshes (submission order), thin lines,
+// Per camera the draw order is: opaque meshes (front to back by the view
+// depth of their bounding sphere's centre, ties in submission order), thin lines,
 // thick lines, transparent meshes (back to front), world-space UI (submission
-// order). Screen-space UI is an overlay drawn after every camera and after the
-// final pass.
+// order). Screen-space UI is an overlay drawn after every camera and after any
+// full-screen pass.
 // Memory: every list keeps its capacity across frames, so a steady frame
 // allocates nothing. Spans passed in are copied; nothing is kept.
 #include <cstdint>
@@ -79,7 +80,7 @@ class RenderQueue {
   const std::vector<UIBatch>& ScreenUIBatches() const { return _screenBatches; }
   int CulledCount() const { return _culled; }
   // Draw calls a backend issues for this queue: one per mesh, per non-empty
-  // line range, per UI batch, plus the final pass.
+  // line range, per UI batch (full-screen passes come on top).
   int ExpectedDrawCalls() const;
 
   // Transparent when blended: the shader says so or the colour is see-through.

@@ -61,8 +61,9 @@ struct FogParams {
 
 // Depth of field: pixels further than focusRange from focusDistance (view
 // depth, metres) blur, by an amount growing with that distance and with
-// aperture (0 = off), up to maxBlurPixels. Applied once, over the whole frame,
-// in the final pass, with the depth of the last camera drawn.
+// aperture (0 = off), up to maxBlurPixels (pixels of the 3D view). Applied
+// once, over the whole frame, with the depth of the last camera drawn: a
+// blur at half resolution mixed into the sharp picture by the blur amount.
 struct DepthOfFieldParams {
   float aperture = 0.0f;
   float focusDistance = 5.0f;
@@ -112,6 +113,11 @@ struct FrameStats {
   int triangles = 0;
   int culled = 0;  // meshes skipped by frustum culling
   int cameras = 0;
+  int postPasses = 0;        // full-screen passes (0 when drawn straight to the window)
+  int offscreenTargets = 0;  // render targets other than the window drawn into
+  // Fragments the frame shaded, full-screen passes included; -1 unless the
+  // frame was asked to count them (RenderDevice::CountPixelsNextFrame).
+  long long pixelsShaded = -1;
 };
 
 }  // namespace tv

@@ -69,6 +69,8 @@ class Window {
   virtual void SwapBuffers() = 0;
   // False for the headless twin: no GL context exists.
   virtual bool HasGlContext() const = 0;
+  // A phone or tablet (defaults differ there, e.g. the render scale).
+  virtual bool IsHandheld() const { return false; }
 };
 
 }  // namespace tv

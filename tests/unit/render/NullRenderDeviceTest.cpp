@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/backend/null/NullWindow.h"
 #include "platform/base/Log.h"
 #include "platform/render/MeshGen.h"
@@ -67,9 +69,71 @@ TEST_F(NullDeviceTest, RecordsAFrame) {
   const FrameStats& s = device.LastFrameStats();
   EXPECT_EQ(s.culled, 1);
   EXPECT_EQ(s.cameras, 1);
-  // 4 meshes + thin lines + thick lines + 2 UI batches + final pass.
-  EXPECT_EQ(s.drawCalls, 9);
-  EXPECT_EQ(s.triangles, 4 * 12 + 2 + 2 * 3 + 1);
+  // 4 meshes + thin lines + thick lines + 2 UI batches; no full-screen pass.
+  EXPECT_EQ(s.drawCalls, 8);
+  EXPECT_EQ(s.triangles, 4 * 12 + 2 + 2 * 3);
+}
+
+// The full-screen passes and offscreen targets are paid for only while an
+// effect needs them: depth of field with an aperture, or a render scale.
+TEST_F(NullDeviceTest, PostPassOnlyWhileAnEffectIsActive) {
+  struct Case {
+    const char* name;
+    float aperture;
+    float renderScale;
+    bool camera;
+    int postPasses, targets;
+  };
+  const Case cases[] = {
+      {"no effect", 0.0f, 1.0f, true, 0, 0},
+      {"aperture > 0: half-resolution blur and composite", 0.6f, 1.0f, true, 2, 2},
+      {"aperture > 0 but no camera drew", 0.6f, 1.0f, false, 0, 0},
+      {"render scale 75 %: one copy onto the window", 0.0f, 0.75f, true, 1, 1},
+      {"render scale and depth of field", 0.3f, 0.5f, true, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DepthOfFieldParams dof;
+    dof.aperture = c.aperture;
+    device.SetDepthOfField(dof);
+    device.SetRenderScale(c.renderScale);
+    device.BeginFrame({0, 0, 0, 1});
+    if (c.camera) {
+      device.SetCamera(camera);
+      device.DrawMesh(cube, MaterialParams{}, Matrix4::Identity());
+    }
+    device.EndFrame();
+    const FrameStats& s = device.LastFrameStats();
+    EXPECT_EQ(s.postPasses, c.postPasses);
+    EXPECT_EQ(s.offscreenTargets, c.targets);
+    EXPECT_EQ(s.drawCalls, device.Queue().ExpectedDrawCalls() + c.postPasses);
+    const RenderDevice::FramePlan plan = device.PlanFrame(device.Queue());
+    EXPECT_EQ(plan.offscreen, c.postPasses > 0);
+    EXPECT_EQ(plan.sceneWidth, int(1280 * c.renderScale + 0.5f));
+    if (plan.depthOfField) {
+      EXPECT_EQ(plan.blurWidth, (plan.sceneWidth + 1) / 2);
+    }
+  }
+}
+
+TEST_F(NullDeviceTest, RenderScaleIsClamped) {
+  device.SetRenderScale(0.1f);
+  EXPECT_FLOAT_EQ(device.RenderScale(), 0.25f);
+  device.SetRenderScale(3.0f);
+  EXPECT_FLOAT_EQ(device.RenderScale(), 1.0f);
+  device.SetRenderScale(std::nanf(""));
+  EXPECT_FLOAT_EQ(device.RenderScale(), 1.0f);
+}
+
+TEST_F(NullDeviceTest, OpaquesAreSortedFrontToBack) {
+  device.BeginFrame({0, 0, 0, 1});
+  device.SetCamera(camera);
+  for (float z : {20.0f, 0.0f, 40.0f, 0.0f, 5.0f}) device.DrawMesh(cube, MaterialParams{}, Matrix4::Translate({0, 0, z}));
+  device.EndFrame();
+  const auto& o = device.Queue().Opaque();
+  ASSERT_EQ(o.size(), 5u);
+  for (std::size_t i = 1; i < o.size(); ++i) EXPECT_LE(o[i - 1].viewDepth, o[i].viewDepth);
+  EXPECT_LT(o[0].order, o[1].order) << "equal depths keep submission order";
 }
 
 TEST_F(NullDeviceTest, TransparentsAreSortedBackToFront) {
@@ -187,7 +251,7 @@ TEST_F(NullDeviceTest, DrawsOutsideAFrameAreIgnored) {
   device.EndFrame();
   EXPECT_EQ(device.FramesSubmitted(), 1);
   EXPECT_EQ(device.Queue().Opaque().size(), 0u);
-  EXPECT_EQ(device.LastFrameStats().drawCalls, 1);
+  EXPECT_EQ(device.LastFrameStats().drawCalls, 0);
 }
 
 TEST(NullWindow, ReportsSizeChangesAndInjectedEvents) {

@@ -35,8 +35,8 @@ bool NullRenderDevice::OnUpdateTexture(TextureId, const TextureRecord&, const st
 
 void NullRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
   ++_frames;
-  stats.drawCalls = queue.ExpectedDrawCalls();
-  int triangles = 1;  // final pass: one screen-covering triangle
+  stats.drawCalls = queue.ExpectedDrawCalls() + Plan().postPasses;
+  int triangles = Plan().postPasses;  // one screen-covering triangle each
   auto meshTriangles = [&](const MeshDrawCommand& c) {
     const MeshRecord* r = FindMesh(c.mesh);
     return r ? int(r->indexCount / 3) : 0;

@@ -25,8 +25,8 @@ struct Program {
   GLint texture = -1, color = -1, emission = -1, lit = -1;
   GLint lightDirection = -1, lightColor = -1, ambient = -1;
   GLint fog = -1, fogColor = -1, fogRange = -1;
-  GLint text = -1, linear = -1;
-  GLint scene = -1, depth = -1, dof = -1, dofParams = -1, texel = -1, projection = -1;
+  GLint text = -1;
+  GLint scene = -1, depth = -1, blur = -1, dofParams = -1, texel = -1, projection = -1;
 
   void Locate() {
     auto u = [&](const char* name) { return glGetUniformLocation(id, name); };
@@ -35,8 +35,8 @@ struct Program {
     texture = u("u_texture"); color = u("u_color"); emission = u("u_emission"); lit = u("u_lit");
     lightDirection = u("u_lightDirection"); lightColor = u("u_lightColor"); ambient = u("u_ambient");
     fog = u("u_fog"); fogColor = u("u_fogColor"); fogRange = u("u_fogRange");
-    text = u("u_text"); linear = u("u_linear");
-    scene = u("u_scene"); depth = u("u_depth"); dof = u("u_dof"); dofParams = u("u_dofParams");
+    text = u("u_text");
+    scene = u("u_scene"); depth = u("u_depth"); blur = u("u_blur"); dofParams = u("u_dofParams");
     texel = u("u_texel"); projection = u("u_projection");
   }
 };
@@ -52,55 +52,6 @@ struct GlTexture {
   TextureFormat format = TextureFormat::RGBA8;
   bool mipmaps = false;
 };
-
-std::string ShaderLog(GLuint shader, bool program) {
-  GLint length = 0;
-  if (program) glGetProgramiv(shader, GL_INFO_LOG_LENGTH, &length);
-  else glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::string log(std::size_t(std::max(length, 1)), '\0');
-  if (program) glGetProgramInfoLog(shader, length, nullptr, log.data());
-  else glGetShaderInfoLog(shader, length, nullptr, log.data());
-  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
-  return log;
-}
-
-GLuint CompileStage(GLenum stage, const char* source, std::string& error) {
-  GLuint s = glCreateShader(stage);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    error = ShaderLog(s, false);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = CompileStage(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    error = ShaderLog(p, true);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 void SetMatrix(GLint loc, const Matrix4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data());
@@ -123,7 +74,7 @@ void SetNormalMatrix(GLint loc, const Matrix4& model) {
 }  // namespace
 
 struct GlesRenderDevice::Gl {
-  Program mesh, lines, ui, final, fallback;
+  Program mesh, lines, ui, copy, dofBlur, dofComposite, fallback, count;
   std::vector<GlMesh> meshes;      // index = id - 1
   std::vector<GlTexture> textures;  // index = id - 1
   GLuint white = 0;
@@ -134,12 +85,58 @@ struct GlesRenderDevice::Gl {
   std::uint32_t uiQuadCapacity = 0;
   std::vector<std::uint32_t> quadIndices;
   GLuint emptyVao = 0;
-  GLuint fbo = 0, sceneColor = 0, sceneDepth = 0;
-  int targetWidth = 0, targetHeight = 0;
-  bool srgbTarget = true;
+  // Made on the first frame that needs them, resized with the 3D view.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  GLuint blurFbo = 0, blurColor = 0;
+  int blurWidth = 0, blurHeight = 0;
+  bool targetFailed = false;
+  GLuint countFbo = 0, countColor = 0, countDepth = 0;
+  int countWidth = 0, countHeight = 0;
+  std::vector<std::uint8_t> countPixels;
   bool anyFallback = false;
   GLuint currentProgram = 0;
   std::vector<float> meshScratch;
+
+  GlesDeviceOptions options;
+  bool effectProgramsBuilt = false;
+  int framesWithoutEffect = 0;
+
+  // Links a built-in program; a failure logs once and draws flat magenta.
+  void Build(Program& p, const char* name, ShaderKind kind, const char* vs, const char* fs) {
+    const std::string& over = options.fragmentOverride[std::size_t(kind)];
+    std::string err;
+    p.id = gles_shaders::LinkProgram(vs, over.empty() ? fs : over.c_str(), err);
+    if (!p.id) {
+      LogError("Render: shader \"", name, "\" failed, drawing it flat magenta: ", err);
+      p = fallback;
+      anyFallback = true;
+      return;
+    }
+    p.Locate();
+  }
+  // The full-screen programs are linked on the first frame with an effect:
+  // each linked program holds compiled code, and most frames need none.
+  void BuildEffectPrograms() {
+    if (effectProgramsBuilt) return;
+    effectProgramsBuilt = true;
+    // The Unlit slot overrides the copy pass, the Transparent one the depth of field.
+    Build(copy, "copy", ShaderKind::Unlit, gles_shaders::FULLSCREEN_VS, gles_shaders::COPY_FS);
+    Build(dofBlur, "depth-of-field blur", ShaderKind::Transparent, gles_shaders::FULLSCREEN_VS,
+          gles_shaders::DOF_BLUR_FS);
+    Build(dofComposite, "depth-of-field composite", ShaderKind::Transparent, gles_shaders::FULLSCREEN_VS,
+          gles_shaders::DOF_COMPOSITE_FS);
+  }
+  // Offscreen targets are given back after this many frames without an effect.
+  static constexpr int KEEP_TARGETS_FRAMES = 180;
+  void ReleaseTargets() {
+    const GLuint textures[] = {sceneColor, sceneDepth, blurColor};
+    glDeleteTextures(3, textures);
+    const GLuint fbos[] = {sceneFbo, blurFbo};
+    glDeleteFramebuffers(2, fbos);
+    sceneFbo = sceneColor = sceneDepth = blurFbo = blurColor = 0;
+    sceneWidth = sceneHeight = blurWidth = blurHeight = 0;
+  }
 
   void Use(const Program& p) {
     if (currentProgram != p.id) {
@@ -165,10 +162,15 @@ GlesRenderDevice::~GlesRenderDevice() {
   glDeleteBuffers(3, buffers);
   const GLuint vaos[] = {g.linesVao, g.uiVao, g.emptyVao};
   glDeleteVertexArrays(3, vaos);
-  const GLuint textures[] = {g.white, g.sceneColor, g.sceneDepth};
-  glDeleteTextures(3, textures);
-  if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
-  for (Program* p : {&g.mesh, &g.lines, &g.ui, &g.final}) {
+  const GLuint textures[] = {g.white, g.sceneColor, g.sceneDepth, g.blurColor};
+  glDeleteTextures(4, textures);
+  const GLuint fbos[] = {g.sceneFbo, g.blurFbo};
+  glDeleteFramebuffers(2, fbos);
+  if (g.countFbo) glDeleteFramebuffers(1, &g.countFbo);
+  const GLuint countBuffers[] = {g.countColor, g.countDepth};
+  glDeleteRenderbuffers(2, countBuffers);
+  if (g.count.id) glDeleteProgram(g.count.id);
+  for (Program* p : {&g.mesh, &g.lines, &g.ui, &g.copy, &g.dofBlur, &g.dofComposite}) {
     if (p->id && p->id != g.fallback.id) glDeleteProgram(p->id);
   }
   if (g.fallback.id) glDeleteProgram(g.fallback.id);
@@ -183,31 +185,18 @@ std::unique_ptr<GlesRenderDevice> GlesRenderDevice::Create(Window& window, const
   Gl& g = *self->_gl;
 
   std::string error;
-  g.fallback.id = Link(gles_shaders::FALLBACK_VS, gles_shaders::FALLBACK_FS, error);
+  g.fallback.id = gles_shaders::LinkProgram(gles_shaders::FALLBACK_VS, gles_shaders::FALLBACK_FS, error);
   if (!g.fallback.id) {
     LogError("Render: even the fallback shader does not compile: ", error);
     return nullptr;
   }
   g.fallback.fallback = true;
   g.fallback.Locate();
+  g.options = options;
 
-  auto build = [&](Program& p, const char* name, ShaderKind kind, const char* vs, const char* fs) {
-    const std::string& over = options.fragmentOverride[std::size_t(kind)];
-    std::string err;
-    p.id = Link(vs, over.empty() ? fs : over.c_str(), err);
-    if (!p.id) {
-      LogError("Render: shader \"", name, "\" failed, drawing it flat magenta: ", err);
-      p = g.fallback;
-      g.anyFallback = true;
-      return;
-    }
-    p.Locate();
-  };
-  build(g.mesh, "mesh", ShaderKind::Lit, gles_shaders::MESH_VS, gles_shaders::MESH_FS);
-  build(g.lines, "lines", ShaderKind::Lines, gles_shaders::LINES_VS, gles_shaders::LINES_FS);
-  build(g.ui, "ui", ShaderKind::UI, gles_shaders::UI_VS, gles_shaders::UI_FS);
-  // The final pass has no kind of its own; the Unlit slot overrides it.
-  build(g.final, "final", ShaderKind::Unlit, gles_shaders::FINAL_VS, gles_shaders::FINAL_FS);
+  g.Build(g.mesh, "mesh", ShaderKind::Lit, gles_shaders::MESH_VS, gles_shaders::MESH_FS);
+  g.Build(g.lines, "lines", ShaderKind::Lines, gles_shaders::LINES_VS, gles_shaders::LINES_FS);
+  g.Build(g.ui, "ui", ShaderKind::UI, gles_shaders::UI_VS, gles_shaders::UI_FS);
 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -248,46 +237,12 @@ std::unique_ptr<GlesRenderDevice> GlesRenderDevice::Create(Window& window, const
   glGenVertexArrays(1, &g.emptyVao);
   glBindVertexArray(0);
 
-  glGenFramebuffers(1, &g.fbo);
-  glGenTextures(1, &g.sceneColor);
-  glGenTextures(1, &g.sceneDepth);
-  const DisplayMetrics m = window.Metrics();
-  const int w = std::max(1, m.drawableWidth), h = std::max(1, m.drawableHeight);
-  // Probe the target once now so a missing feature fails at start, not mid-game.
-  auto makeTarget = [&](bool srgb) {
-    glBindTexture(GL_TEXTURE_2D, g.sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, g.sceneDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.sceneColor, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.sceneDepth, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return complete;
-  };
-  g.srgbTarget = makeTarget(true);
-  if (!g.srgbTarget) {
-    LogWarning("Render: no sRGB render target; using RGBA8 (dark gradients may band)");
-    if (!makeTarget(false)) {
-      LogError("Render: cannot create the offscreen render target");
-      return nullptr;
-    }
-  }
-  g.targetWidth = w;
-  g.targetHeight = h;
   return self;
 }
 
 bool GlesRenderDevice::UsingFallbackShader() const { return _gl->anyFallback; }
+
+void GlesRenderDevice::Finish() { glFinish(); }
 
 int GlesRenderDevice::DrawableWidth() const { return std::max(1, _window.Metrics().drawableWidth); }
 int GlesRenderDevice::DrawableHeight() const { return std::max(1, _window.Metrics().drawableHeight); }
@@ -389,22 +344,148 @@ void GlesRenderDevice::OnDestroyTexture(TextureId texture) {
 }
 
 void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
+  Draw(queue, stats, false);
+  if (PixelCountRequested()) stats.pixelsShaded = CountShadedPixels(queue);
+}
+
+long long GlesRenderDevice::CountShadedPixels(const RenderQueue& queue) {
   Gl& g = *_gl;
   const int w = DrawableWidth(), h = DrawableHeight();
-  if (w != g.targetWidth || h != g.targetHeight) {
-    glBindTexture(GL_TEXTURE_2D, g.sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, g.srgbTarget ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glBindTexture(GL_TEXTURE_2D, g.sceneDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    g.targetWidth = w;
-    g.targetHeight = h;
+  if (!g.count.id) {
+    std::string error;
+    g.count.id = gles_shaders::LinkProgram(gles_shaders::FALLBACK_VS, gles_shaders::COUNT_FS, error);
+    if (!g.count.id) {
+      LogError("Render: the pixel-count shader does not compile: ", error);
+      return -1;
+    }
+    g.count.fallback = true;
+    g.count.Locate();
   }
+  if (!g.countFbo || g.countWidth != w || g.countHeight != h) {
+    if (!g.countFbo) {
+      glGenFramebuffers(1, &g.countFbo);
+      glGenRenderbuffers(1, &g.countColor);
+      glGenRenderbuffers(1, &g.countDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, g.countColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.countDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.countFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.countColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.countDepth);
+    g.countWidth = w;
+    g.countHeight = h;
+  }
+  FrameStats scratch;
+  scratch.pixelsShaded = 0;
+  Draw(queue, scratch, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.countFbo);
+  g.countPixels.resize(std::size_t(w) * std::size_t(h) * 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, g.countPixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  long long total = scratch.pixelsShaded;
+  for (std::size_t i = 0; i < g.countPixels.size(); i += 4) total += g.countPixels[i];
+  // A debug count: its target and read-back buffer are not kept.
+  glDeleteFramebuffers(1, &g.countFbo);
+  const GLuint buffers[] = {g.countColor, g.countDepth};
+  glDeleteRenderbuffers(2, buffers);
+  g.countFbo = g.countColor = g.countDepth = 0;
+  g.countWidth = g.countHeight = 0;
+  std::vector<std::uint8_t>().swap(g.countPixels);
+  return total;
+}
+
+bool GlesRenderDevice::EnsureTargets(const FramePlan& plan) {
+  Gl& g = *_gl;
+  if (g.targetFailed) return false;
+  g.BuildEffectPrograms();
+  auto colorTexture = [](GLuint texture, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  bool ok = true;
+  if (plan.sceneWidth != g.sceneWidth || plan.sceneHeight != g.sceneHeight) {
+    if (!g.sceneFbo) {
+      glGenFramebuffers(1, &g.sceneFbo);
+      glGenTextures(1, &g.sceneColor);
+      glGenTextures(1, &g.sceneDepth);
+    }
+    colorTexture(g.sceneColor, plan.sceneWidth, plan.sceneHeight);
+    glBindTexture(GL_TEXTURE_2D, g.sceneDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, plan.sceneWidth, plan.sceneHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.sceneColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.sceneDepth, 0);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    g.sceneWidth = plan.sceneWidth;
+    g.sceneHeight = plan.sceneHeight;
+  }
+  if (ok && plan.depthOfField && (plan.blurWidth != g.blurWidth || plan.blurHeight != g.blurHeight)) {
+    if (!g.blurFbo) {
+      glGenFramebuffers(1, &g.blurFbo);
+      glGenTextures(1, &g.blurColor);
+    }
+    colorTexture(g.blurColor, plan.blurWidth, plan.blurHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.blurFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.blurColor, 0);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    g.blurWidth = plan.blurWidth;
+    g.blurHeight = plan.blurHeight;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    LogError("Render: cannot create an offscreen render target; depth of field and render scale are off");
+    g.targetFailed = true;
+  }
+  return ok;
+}
+
+void GlesRenderDevice::Draw(const RenderQueue& queue, FrameStats& stats, bool counting) {
+  Gl& g = *_gl;
+  // Anything else on this context (a benchmark's floor frame) may have
+  // changed the bound program since the last frame.
+  g.currentProgram = 0;
+  const int w = DrawableWidth(), h = DrawableHeight();
+  FramePlan plan = Plan();
+  if (plan.offscreen && !counting && !EnsureTargets(plan)) plan = FramePlan{false, false, w, h};
+  if (!counting) {
+    g.framesWithoutEffect = plan.offscreen ? 0 : g.framesWithoutEffect + 1;
+    if (g.framesWithoutEffect == Gl::KEEP_TARGETS_FRAMES && g.sceneFbo) g.ReleaseTargets();
+  }
+  const int sw = plan.offscreen ? plan.sceneWidth : w, sh = plan.offscreen ? plan.sceneHeight : h;
+
   auto bindTexture = [&](TextureId id) {
     GLuint name = g.white;
     if (FindTexture(id)) name = g.textures[id - 1].id;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
+  };
+  // Counting replays the frame with one flat program adding 1/255 per
+  // fragment into a target of its own; full-screen passes are added by hand.
+  const Program& meshProgram = counting ? g.count : g.mesh;
+  const Program& linesProgram = counting ? g.count : g.lines;
+  const Program& uiProgram = counting ? g.count : g.ui;
+  auto blendOff = [&] {
+    if (!counting) glDisable(GL_BLEND);
+  };
+  auto blendOn = [&] {
+    if (counting) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  };
+  auto clearColor = [&](Color c) {
+    if (counting) glClearColor(0, 0, 0, 0);
+    else glClearColor(c.r, c.g, c.b, c.a);
   };
   auto draw = [&](GLenum mode, GLsizei count, bool indexed, const void* offset = nullptr, GLint first = 0) {
     if (count <= 0) return;
@@ -449,12 +530,11 @@ void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
     }
   }
 
-  auto drawUIBatch = [&](const UIBatch& batch, const Matrix4& mvp, bool linear) {
-    const Program& p = g.ui;
+  auto drawUIBatch = [&](const UIBatch& batch, const Matrix4& mvp) {
+    const Program& p = uiProgram;
     g.Use(p);
     SetMatrix(p.mvp, mvp);
     SetInt(p.useMvp, 1);
-    SetInt(p.linear, linear ? 1 : 0);
     SetInt(p.text, batch.params.shader == ShaderKind::Text ? 1 : 0);
     SetInt(p.texture, 0);
     bindTexture(batch.params.texture);
@@ -470,22 +550,27 @@ void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
   const Color fogColor = ToLinear(fog.color);
   const Vector3 lightDir = light.direction.Normalized();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-  glViewport(0, 0, w, h);
+  const GLuint windowTarget = counting ? g.countFbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, plan.offscreen && !counting ? g.sceneFbo : windowTarget);
+  glViewport(0, 0, sw, sh);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const Color clear = ToLinear(queue.ClearColor());
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  if (counting) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+  }
+  // Display-space colours from here on: lit materials encode their own result.
+  clearColor(queue.ClearColor());
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  auto drawMesh = [&](const MeshDrawCommand& cmd, const CameraPass& pass) {
+  auto drawMesh = [&](const MeshDrawCommand& cmd) {
     const MeshRecord* rec = FindMesh(cmd.mesh);
     if (!rec) return;
     const GlMesh& m = g.meshes[cmd.mesh - 1];
-    const Program& p = g.mesh;
+    const Program& p = meshProgram;
     g.Use(p);
     if (p.fallback) {
       SetInt(p.useMvp, 0);
@@ -498,7 +583,6 @@ void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
       SetInt(p.texture, 0);
       bindTexture(cmd.material.texture);
     }
-    (void)pass;
     SetMatrix(p.model, cmd.model);
     glBindVertexArray(m.vao);
     draw(GL_TRIANGLES, m.indexCount, true);
@@ -508,9 +592,9 @@ void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
   for (const CameraPass& pass : queue.Passes()) {
     lastPass = &pass;
     const ViewportRect& r = pass.camera.viewport;
-    const int vx = int(std::lround(Clamp01(r.x) * float(w))), vy = int(std::lround(Clamp01(r.y) * float(h)));
-    const int vw = std::max(1, int(std::lround(Clamp01(r.width) * float(w))));
-    const int vh = std::max(1, int(std::lround(Clamp01(r.height) * float(h))));
+    const int vx = int(std::lround(Clamp01(r.x) * float(sw))), vy = int(std::lround(Clamp01(r.y) * float(sh)));
+    const int vw = std::max(1, int(std::lround(Clamp01(r.width) * float(sw))));
+    const int vh = std::max(1, int(std::lround(Clamp01(r.height) * float(sh))));
     glViewport(vx, vy, vw, vh);
     if (pass.camera.clear != ClearFlags::None) {
       glEnable(GL_SCISSOR_TEST);
@@ -518,8 +602,7 @@ void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
       glDepthMask(GL_TRUE);
       GLbitfield bits = GL_DEPTH_BUFFER_BIT;
       if (pass.camera.clear == ClearFlags::ColorAndDepth) {
-        const Color cc = ToLinear(pass.camera.clearColor);
-        glClearColor(cc.r, cc.g, cc.b, cc.a);
+        clearColor(pass.camera.clearColor);
         bits |= GL_COLOR_BUFFER_BIT;
       }
       glClear(bits);
@@ -527,95 +610,112 @@ void GlesRenderDevice::Submit(const RenderQueue& queue, FrameStats& stats) {
     }
 
     // Per-camera uniforms of the mesh program.
-    g.Use(g.mesh);
-    SetMatrix(g.mesh.viewProj, pass.viewProjection);
-    SetMatrix(g.mesh.view, pass.camera.view);
-    if (g.mesh.lightDirection >= 0) glUniform3f(g.mesh.lightDirection, lightDir.x, lightDir.y, lightDir.z);
-    SetColor3(g.mesh.lightColor, lightColor);
-    SetColor3(g.mesh.ambient, ambient);
-    SetInt(g.mesh.fog, fog.enabled ? 1 : 0);
-    SetColor3(g.mesh.fogColor, fogColor);
-    if (g.mesh.fogRange >= 0) glUniform2f(g.mesh.fogRange, fog.start, fog.end);
+    const Program& mp = meshProgram;
+    g.Use(mp);
+    SetMatrix(mp.viewProj, pass.viewProjection);
+    SetMatrix(mp.view, pass.camera.view);
+    if (mp.lightDirection >= 0) glUniform3f(mp.lightDirection, lightDir.x, lightDir.y, lightDir.z);
+    SetColor3(mp.lightColor, lightColor);
+    SetColor3(mp.ambient, ambient);
+    SetInt(mp.fog, fog.enabled ? 1 : 0);
+    SetColor3(mp.fogColor, fogColor);
+    if (mp.fogRange >= 0) glUniform2f(mp.fogRange, fog.start, fog.end);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    for (std::uint32_t i = pass.opaque.begin; i < pass.opaque.end; ++i) drawMesh(queue.Opaque()[i], pass);
+    blendOff();
+    for (std::uint32_t i = pass.opaque.begin; i < pass.opaque.end; ++i) drawMesh(queue.Opaque()[i]);
 
     glDisable(GL_CULL_FACE);
+    blendOn();
     if (!pass.thinLines.Empty() || !pass.thickLines.Empty()) {
-      g.Use(g.lines);
-      SetMatrix(g.lines.viewProj, pass.viewProjection);
-      SetMatrix(g.lines.model, Matrix4::Identity());
-      SetInt(g.lines.useMvp, 0);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      g.Use(linesProgram);
+      SetMatrix(linesProgram.viewProj, pass.viewProjection);
+      SetMatrix(linesProgram.model, Matrix4::Identity());
+      SetInt(linesProgram.useMvp, 0);
       glBindVertexArray(g.linesVao);
       draw(GL_LINES, GLsizei(pass.thinLines.Count()), false, nullptr, GLint(pass.thinLines.begin));
       draw(GL_TRIANGLES, GLsizei(pass.thickLines.Count()), false, nullptr, GLint(pass.thickLines.begin));
     }
 
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_CULL_FACE);
     if (!pass.transparent.Empty()) {
-      g.Use(g.mesh);
-      for (std::uint32_t i = pass.transparent.begin; i < pass.transparent.end; ++i) {
-        drawMesh(queue.Transparent()[i], pass);
-      }
+      g.Use(meshProgram);
+      for (std::uint32_t i = pass.transparent.begin; i < pass.transparent.end; ++i) drawMesh(queue.Transparent()[i]);
     }
     glDisable(GL_CULL_FACE);
     for (std::uint32_t i = pass.worldUI.begin; i < pass.worldUI.end; ++i) {
       const UIBatch& b = queue.WorldUIBatches()[i];
-      drawUIBatch(b, pass.viewProjection * b.params.model, true);
+      drawUIBatch(b, pass.viewProjection * b.params.model);
     }
     glDepthMask(GL_TRUE);
   }
 
-  // Final pass: depth of field and sRGB encoding into the default framebuffer.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  if (g.final.fallback) {
-    glClearColor(1, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ++stats.drawCalls;
-  } else {
-    const Program& p = g.final;
-    g.Use(p);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.sceneColor);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, g.sceneDepth);
-    glActiveTexture(GL_TEXTURE0);
-    SetInt(p.scene, 0);
-    SetInt(p.depth, 1);
-    const DepthOfFieldParams& dof = DepthOfField();
-    SetInt(p.dof, (dof.aperture > 0 && lastPass) ? 1 : 0);
-    if (p.dofParams >= 0) glUniform4f(p.dofParams, dof.aperture, dof.focusDistance, dof.focusRange, dof.maxBlurPixels);
-    if (p.texel >= 0) glUniform2f(p.texel, 1.0f / float(w), 1.0f / float(h));
-    if (lastPass && p.projection >= 0) {
-      const Matrix4& pr = lastPass->camera.projection;
-      const bool ortho = pr.m[15] == 1.0f && pr.m[11] == 0.0f;
-      glUniform3f(p.projection, pr.m[10], pr.m[14], ortho ? 1.0f : 0.0f);
+  // Full-screen passes, only while an effect needs them: the half-resolution
+  // blur, then the composite (or plain copy) stretched onto the window.
+  if (plan.offscreen) {
+    if (counting) {
+      stats.pixelsShaded += (long long)plan.blurWidth * plan.blurHeight + (long long)w * h;
+    } else {
+      blendOff();
+      glBindVertexArray(g.emptyVao);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, g.sceneDepth);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+      const DepthOfFieldParams& dof = DepthOfField();
+      auto setDof = [&](const Program& p) {
+        SetInt(p.scene, 0);
+        SetInt(p.depth, 1);
+        SetInt(p.blur, 2);
+        if (p.dofParams >= 0) glUniform4f(p.dofParams, dof.aperture, dof.focusDistance, dof.focusRange, dof.maxBlurPixels);
+        if (p.texel >= 0) glUniform2f(p.texel, 1.0f / float(sw), 1.0f / float(sh));
+        if (lastPass && p.projection >= 0) {
+          const Matrix4& pr = lastPass->camera.projection;
+          const bool ortho = pr.m[15] == 1.0f && pr.m[11] == 0.0f;
+          glUniform3f(p.projection, pr.m[10], pr.m[14], ortho ? 1.0f : 0.0f);
+        }
+      };
+      const Program* composite = &g.copy;
+      if (plan.depthOfField) {
+        glBindFramebuffer(GL_FRAMEBUFFER, g.blurFbo);
+        glViewport(0, 0, plan.blurWidth, plan.blurHeight);
+        g.Use(g.dofBlur);
+        setDof(g.dofBlur);
+        draw(GL_TRIANGLES, 3, false);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, g.blurColor);
+        glActiveTexture(GL_TEXTURE0);
+        composite = &g.dofComposite;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, w, h);
+      if (composite->fallback) {
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ++stats.drawCalls;
+      } else {
+        g.Use(*composite);
+        setDof(*composite);
+        draw(GL_TRIANGLES, 3, false);
+      }
     }
-    glBindVertexArray(g.emptyVao);
-    draw(GL_TRIANGLES, 3, false);
   }
 
-  // Screen-space UI over the finished picture, blended in display space.
+  // Screen-space UI over the finished picture, at the window's resolution.
+  glBindFramebuffer(GL_FRAMEBUFFER, windowTarget);
+  glViewport(0, 0, w, h);
   if (!queue.ScreenUIBatches().empty()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blendOn();
     const Matrix4 ortho = Matrix4::Orthographic(0, float(w), 0, float(h), -1, 1);
-    for (const UIBatch& b : queue.ScreenUIBatches()) drawUIBatch(b, ortho, false);
-    glDisable(GL_BLEND);
+    for (const UIBatch& b : queue.ScreenUIBatches()) drawUIBatch(b, ortho);
   }
+  glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // OpenGL ES 3.0 implementation of RenderDevice. Needs the GL context of a
 // live SdlWindow (created first, destroyed after this device).
-// The 3D scene of every camera is drawn into an offscreen sRGB colour target
-// with a depth texture; the final pass applies depth of field and encodes to
-// the default framebuffer; screen-space UI is drawn over that.
+// The 3D scene goes straight to the window (lit materials encode to display
+// space themselves) unless the frame plan asks for a full-screen effect: then
+// into an offscreen colour + depth target at the render scale, through depth
+// of field (a half-resolution blur, then a composite) or a plain copy onto
+// the window. Screen-space UI is drawn over the window at full resolution.
+// Offscreen targets and the full-screen programs are made on the first frame
+// that needs them; the targets are given back after 180 frames without an effect.
 // A built-in shader that fails to compile or link logs its info log once and
 // is replaced by a flat magenta shader; the device keeps working.
 #include <array>
@@ -33,6 +37,7 @@ class GlesRenderDevice final : public RenderDevice {
   int DrawableHeight() const override;
   // True when some built-in shader fell back to flat magenta.
   bool UsingFallbackShader() const;
+  void Finish() override;
 
   struct Gl;  // GL object names, kept out of this header
 
@@ -48,6 +53,12 @@ class GlesRenderDevice final : public RenderDevice {
 
  private:
   explicit GlesRenderDevice(Window& window);
+  // Draws the queue; `counting` replays it into the pixel-count target.
+  void Draw(const RenderQueue& queue, FrameStats& stats, bool counting);
+  long long CountShadedPixels(const RenderQueue& queue);
+  // Makes or resizes the offscreen targets of the plan; false (logged once,
+  // effects off from then on) when the driver cannot make them.
+  bool EnsureTargets(const FramePlan& plan);
   Window& _window;
   std::unique_ptr<Gl> _gl;
 };

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/base/Log.h"
 
@@ -188,5 +189,10 @@ void SdlWindow::SetKeepAwake(bool keepAwake) {
 void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(Win(_window), title.c_str()); }
 
 void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(Win(_window)); }
+
+bool SdlWindow::IsHandheld() const {
+  const std::string platform = SDL_GetPlatform();
+  return platform == "Android" || platform == "iOS";
+}
 
 }  // namespace tv

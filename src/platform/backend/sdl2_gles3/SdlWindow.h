@@ -26,6 +26,7 @@ class SdlWindow final : public Window {
   void SetTitle(const std::string& title) override;
   void SwapBuffers() override;
   bool HasGlContext() const override { return true; }
+  bool IsHandheld() const override;
 
  private:
   SdlWindow() = default;
