@@ -6,7 +6,8 @@
 namespace tv {
 
 std::string ContentProblem::Line() const {
-  std::string s = scene + ": object '" + objectPath + "'";
+  std::string s = scene;
+  if (!objectPath.empty()) s += ": object '" + objectPath + "'";
   if (!field.empty()) s += ", field " + field;
   return s + ": " + rule + ": " + message;
 }

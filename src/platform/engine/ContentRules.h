@@ -18,7 +18,7 @@ struct ContentProblem {
   std::string field;       // "Component.field", or empty
   std::string rule;        // the rule's name
   std::string message;
-  // "scene: object 'path', field F: rule: message"
+  // "scene: object 'path', field F: rule: message" (object and field when known)
   std::string Line() const;
 };
 
