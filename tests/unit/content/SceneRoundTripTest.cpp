@@ -27,7 +27,6 @@ const std::vector<std::string> kLeftOut = {
     "scenes/bindings.scene.json",  // engine tests' Clicker
     "scenes/ui/camera.scene.json",         "scenes/ui/routing.scene.json",
     "scenes/ui/world.scene.json",  // ui tests' probes
-    "lines/two_solutions.scene.json",      "lines/unique.scene.json",  // a stand-in "lines" kind
 };
 
 struct SceneFile {
@@ -55,7 +54,6 @@ std::vector<SceneFile> AllScenes() {
   };
   add(root / "assets" / "scenes", root / "assets", "assets_");
   add(root / "tests" / "fixtures" / "scenes", root / "tests" / "fixtures" / "scenes", "fixtures_");
-  add(root / "tests" / "fixtures" / "lines", root / "tests" / "fixtures", "fixtures_");
   return out;
 }
 
