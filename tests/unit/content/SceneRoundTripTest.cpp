@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FixtureRegistration.h"
 #include "app/Registration.h"
 #include "unit/engine/EngineTestUtil.h"
 #include "platform/engine/SceneLoader.h"
@@ -27,6 +28,7 @@ const std::vector<std::string> kLeftOut = {
     "scenes/bindings.scene.json",  // engine tests' Clicker
     "scenes/ui/camera.scene.json",         "scenes/ui/routing.scene.json",
     "scenes/ui/world.scene.json",  // ui tests' probes
+    "scenes/puzzles/frame_level.scene.json",  // puzzle tests' FixturePuzzle
 };
 
 struct SceneFile {
@@ -63,6 +65,7 @@ class RoundTrip : public ::testing::TestWithParam<SceneFile> {
  protected:
   static void SetUpTestSuite() {
     RegisterAllComponents();
+    RegisterFixtureComponents();
     test::RegisterTestComponents();
   }
   // Builds the JSON into a fresh staged scene (no callbacks) and dumps it.
