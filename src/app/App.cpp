@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/FixtureRegistration.h"
+#include "app/FlyCamera.h"
 #include "app/Registration.h"
 #include "platform/backend/sdl2_gles3/Display.h"
 #include "platform/base/Config.h"
@@ -113,6 +114,9 @@ bool App::Start(std::string& error) {
     error = tried ? "the first scene cannot be loaded (see above)" : "the first scene cannot be loaded: " + why;
     return false;
   }
+  // A debug view for people at the window; scripted and headless runs stay
+  // exactly as their scripts drive them.
+  if (!_cl.headless && !_driver) FlyCamera::Create();
   return true;
 }
 

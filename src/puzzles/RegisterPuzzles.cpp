@@ -1,6 +1,7 @@
 #include "puzzles/RegisterPuzzles.h"
 
 #include "platform/engine/Reflection.h"
+#include "puzzles/LinesGridParam.h"
 #include "puzzles/PuzzleManager.h"
 
 namespace tv {
@@ -8,6 +9,7 @@ namespace tv {
 void RegisterPuzzleComponents() {
   static const bool registered = [] {
     ComponentRegistry::Get().Register<PuzzleManager>();
+    RegisterLinesGridParam();
     return true;
   }();
   (void)registered;

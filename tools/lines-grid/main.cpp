@@ -17,7 +17,6 @@
 #include "puzzles/solver/LinesGenerator.h"
 #include "puzzles/solver/LinesGridText.h"
 #include "puzzles/solver/LinesLevelCheck.h"
-#include "puzzles/solver/LinesSceneScan.h"
 #include "puzzles/solver/LinesSolver.h"
 
 namespace {
@@ -30,19 +29,17 @@ constexpr int EXIT_USAGE = 2;
 const char* USAGE =
     "usage:\n"
     "  lines-grid check PATH...   count solutions (0, 1, \"2 or more\") of every grid and draw one;\n"
-    "                             fails unless each has exactly one (and, in scenes, a matching\n"
-    "                             gridMatrixCompleted)\n"
+    "                             fails unless each has exactly one\n"
     "  lines-grid solve [--limit L] PATH...\n"
     "                             draw a solution of every grid, counting solutions up to L (2)\n"
     "  lines-grid generate --width W --pairs K --count N --seed S [--candidates C]\n"
     "                      [--max-attempts A] [--json]\n"
     "                             N grids with exactly one solution, deterministic from S\n"
-    "PATH is a text grid file, '-' for standard input, a scene file (*.json) or a directory\n"
-    "searched for *.scene.json files.\n";
+    "PATH is a text grid file or '-' for standard input. Scenes are checked by\n"
+    "level-bake content-check.\n";
 
 struct Input {
   LevelGrid level;
-  bool fromScene = false;
 };
 
 std::string CountText(std::uint64_t solutions, std::uint64_t limit) {
@@ -60,11 +57,10 @@ bool ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& input
   bool ok = true;
   for (const std::string& name : paths) {
     if (name != "-" && IsScenePath(name)) {
-      SceneScan scan = ScanScenes<nlohmann::json>(name);
-      for (const std::string& error : scan.errors) tv::LogError("lines-grid: ", error);
-      ok = ok && scan.errors.empty();
-      if (scan.grids.empty() && scan.errors.empty()) tv::LogInfo("lines-grid: no lines grids in ", name);
-      for (LevelGrid& level : scan.grids) inputs.push_back({std::move(level), true});
+      // A scene's puzzles are components: the content check reads them
+      // through the registry and applies the same grid rule.
+      tv::LogError("lines-grid: ", name, " is not a grid text; check scenes with level-bake content-check");
+      ok = false;
       continue;
     }
     std::string text;
@@ -90,7 +86,7 @@ bool ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& input
       ok = false;
     }
     for (TextGrid& g : grids) {
-      inputs.push_back({LevelGrid{name, "line " + std::to_string(g.line), std::move(g.grid), std::nullopt}, false});
+      inputs.push_back({LevelGrid{name, "line " + std::to_string(g.line), std::move(g.grid), std::nullopt}});
     }
   }
   return ok;
@@ -120,7 +116,7 @@ int RunCheck(const std::vector<std::string>& paths) {
     std::cout << Describe(input.level) << ": solutions: " << CountText(a.solutions, UNIQUENESS_LIMIT) << "\n";
     if (a.solution) std::cout << DrawSolution(input.level.grid, *a.solution);
     // Text grids carry no stored solution, so only the count matters for them.
-    const bool ok = input.fromScene ? verdict.ok : a.solutions == 1;
+    const bool ok = a.solutions == 1;
     if (!ok) {
       ++failures;
       std::cout << "  FAIL: " << verdict.message << "\n";

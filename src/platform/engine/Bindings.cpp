@@ -62,12 +62,32 @@ bool LoadPersistentCall(const json& j, PersistentCall& call, ArgKind dynamicKind
   });
 }
 
-ojson DumpPersistentCall(const PersistentCall& call) {
+ojson DumpPersistentCall(const PersistentCall& call, DumpContext& d) {
   ojson o = ojson::object();
-  o["target"] = call.targetPath;
+  // The path as written is relative to the file that held it (a prefab's
+  // root); the resolved target's own path reads back from the scene.
+  const Component* target = call.target.Get();
+  o["target"] = target && d.pathOf ? d.pathOf(&target->gameObject()) : call.targetPath;
   o["component"] = call.component;
   o["method"] = call.method;
-  if (call.dynamic) o["dynamic"] = true;
+  if (call.dynamic) {
+    o["dynamic"] = true;
+  } else {
+    switch (call.arg.kind) {
+      case ArgKind::None: break;
+      case ArgKind::Bool: o["arg"] = call.arg.b; break;
+      case ArgKind::Int: o["arg"] = call.arg.i; break;
+      case ArgKind::Float: o["arg"] = DumpFloat(call.arg.f); break;
+      case ArgKind::String: o["arg"] = call.arg.s; break;
+      case ArgKind::Object: {
+        GameObject* g = call.arg.object.Get();
+        ojson a = ojson::object();
+        a["object"] = g && d.pathOf ? ojson(d.pathOf(g)) : ojson(nullptr);
+        o["arg"] = a;
+        break;
+      }
+    }
+  }
   return o;
 }
 

@@ -30,7 +30,7 @@ struct PersistentCall {
 
 namespace detail {
 bool LoadPersistentCall(const json& j, PersistentCall& call, ArgKind dynamicKind, LoadContext& c);
-ojson DumpPersistentCall(const PersistentCall& call);
+ojson DumpPersistentCall(const PersistentCall& call, DumpContext& d);
 // Calls the bound method; `dynamicArg` is used when call.dynamic.
 void InvokePersistentCall(const PersistentCall& call, const BoundArg* dynamicArg);
 template <typename T> constexpr ArgKind KindOf() {
@@ -106,9 +106,9 @@ template <typename... Args> struct FieldTraits<BoundEvent<Args...>> {
     c.jsonPath = base;
     return true;
   }
-  static ojson Dump(const BoundEvent<Args...>& v, DumpContext&) {
+  static ojson Dump(const BoundEvent<Args...>& v, DumpContext& d) {
     ojson a = ojson::array();
-    for (const auto& call : v.persistentCalls) a.push_back(detail::DumpPersistentCall(call));
+    for (const auto& call : v.persistentCalls) a.push_back(detail::DumpPersistentCall(call, d));
     return a;
   }
   static void Clone(BoundEvent<Args...>& d, const BoundEvent<Args...>& s, CloneContext& c) {

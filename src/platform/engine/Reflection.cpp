@@ -1,8 +1,21 @@
 #include "platform/engine/Reflection.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace tv {
+
+ojson DumpFloat(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  if (v == 0.0f) return 0;  // -0 too
+  if (std::fabs(v) < 1e15f && std::floor(v) == v) return static_cast<int64_t>(v);
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
+  if (ec != std::errc()) return static_cast<double>(v);
+  *end = '\0';
+  return std::strtod(buf, nullptr);
+}
 
 bool LoadFloats(const json& j, float* out, size_t count, LoadContext& c, const char* what) {
   if (!j.is_array() || j.size() != count) return c.Fail(std::string("expected ") + what);
@@ -97,7 +110,7 @@ static const char* WrapName(WrapMode w) {
 
 ojson FieldTraits<Curve>::Dump(const Curve& v, DumpContext&) {
   ojson keys = ojson::array();
-  for (const auto& k : v.keys) keys.push_back(ojson::array({k.time, k.value, k.inTangent, k.outTangent}));
+  for (const auto& k : v.keys) keys.push_back(ojson::array({DumpFloat(k.time), DumpFloat(k.value), DumpFloat(k.inTangent), DumpFloat(k.outTangent)}));
   ojson o = ojson::object();
   o["keys"] = keys;
   o["preWrap"] = WrapName(v.preWrapMode);
@@ -114,6 +127,22 @@ bool LoadContext::ReadReference(const json& j, const std::function<void()>& clea
   if (!j.is_string()) return Fail("expected an object path or null");
   std::string path = j.get<std::string>();
   std::string where = jsonPath, object = objectPath;
+  if (!path.empty() && path[0] == '@') {
+    LoadContext& top = scene ? *scene : *this;
+    if (!top.resolveName) return Fail("named reference '" + path + "' outside a level source");
+    std::string name = path.substr(1), from = file;
+    top.fixups.push_back([bind = std::move(bind), name, where, object, from](LoadContext& ctx) {
+      const std::string sceneFile = ctx.file;
+      ctx.file = from;
+      ctx.jsonPath = where;
+      ctx.objectPath = object;
+      GameObject* g = ctx.resolveName(name, ctx);
+      const bool ok = g ? bind(*g, ctx) : (ctx.error.empty() ? ctx.Fail("wiring to missing name '" + name + "'") : false);
+      ctx.file = sceneFile;
+      return ok;
+    });
+    return true;
+  }
   auto resolver = resolve;
   fixups.push_back([bind = std::move(bind), path, where, object, resolver](LoadContext& ctx) {
     ctx.jsonPath = where;

@@ -57,17 +57,26 @@ struct LoadContext {
   std::function<GameObject*(const std::string&)> resolve;
   std::vector<std::function<bool(LoadContext&)>> fixups;
   std::string error;
+  // Named references ("@Name", the wiring of level sources) are resolved by
+  // the scene's context once the whole scene exists; without `resolveName`
+  // they are refused (only the level bake offers one). A prefab's context
+  // points at its scene's through `scene` and hands them on.
+  std::function<GameObject*(const std::string& name, LoadContext&)> resolveName;
+  LoadContext* scene = nullptr;
 
   // Reads an object path (or null, which calls `clear`) and resolves it once
   // the whole file exists; `bind` gets the object and may Fail().
   bool ReadReference(const json& j, const std::function<void()>& clear,
                      std::function<bool(GameObject&, LoadContext&)> bind);
 
-  bool Fail(const std::string& message) {
-    if (error.empty())
-      error = file + ": object '" + objectPath + "', " + (jsonPath.empty() ? "" : "at " + jsonPath + ": ") + message;
+  bool Fail(const std::string& what) {
+    if (error.empty()) {
+      error = file + ": object '" + objectPath + "', " + (jsonPath.empty() ? "" : "at " + jsonPath + ": ") + what;
+      message = what;
+    }
     return false;
   }
+  std::string message;  // the first failure's own words, without the place
 };
 
 // Instantiate: maps handles of originals to handles of their clones so that
@@ -83,6 +92,10 @@ struct CloneContext {
 struct DumpContext {
   std::function<std::string(const GameObject*)> pathOf;
 };
+
+// A float as the shortest decimal that reads back to the same float (0.1f
+// dumps as 0.1, not 0.10000000149011612); whole numbers dump as integers.
+ojson DumpFloat(float v);
 
 template <typename E> struct EnumNames {
   static const std::vector<const char*>* Names() { return nullptr; }
@@ -142,7 +155,10 @@ template <typename T> struct FieldTraits<T, std::enable_if_t<std::is_floating_po
     if (!std::isfinite(v)) return c.Fail("expected a finite number");
     return true;
   }
-  static ojson Dump(const T& v, DumpContext&) { return v; }
+  static ojson Dump(const T& v, DumpContext&) {
+    if constexpr (std::is_same_v<T, float>) return DumpFloat(v);
+    else return v;
+  }
   static void Clone(T& d, const T& s, CloneContext&) { d = s; }
 };
 
@@ -189,17 +205,21 @@ template <typename E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>>
 bool LoadFloats(const json& j, float* out, size_t count, LoadContext& c, const char* what);
 template <> struct FieldTraits<Vector2> {
   static bool Load(const json& j, Vector2& v, LoadContext& c) { return LoadFloats(j, &v.x, 2, c, "[x, y]"); }
-  static ojson Dump(const Vector2& v, DumpContext&) { return ojson::array({v.x, v.y}); }
+  static ojson Dump(const Vector2& v, DumpContext&) { return ojson::array({DumpFloat(v.x), DumpFloat(v.y)}); }
   static void Clone(Vector2& d, const Vector2& s, CloneContext&) { d = s; }
 };
 template <> struct FieldTraits<Vector3> {
   static bool Load(const json& j, Vector3& v, LoadContext& c) { return LoadFloats(j, &v.x, 3, c, "[x, y, z]"); }
-  static ojson Dump(const Vector3& v, DumpContext&) { return ojson::array({v.x, v.y, v.z}); }
+  static ojson Dump(const Vector3& v, DumpContext&) {
+    return ojson::array({DumpFloat(v.x), DumpFloat(v.y), DumpFloat(v.z)});
+  }
   static void Clone(Vector3& d, const Vector3& s, CloneContext&) { d = s; }
 };
 template <> struct FieldTraits<Vector4> {
   static bool Load(const json& j, Vector4& v, LoadContext& c) { return LoadFloats(j, &v.x, 4, c, "[x, y, z, w]"); }
-  static ojson Dump(const Vector4& v, DumpContext&) { return ojson::array({v.x, v.y, v.z, v.w}); }
+  static ojson Dump(const Vector4& v, DumpContext&) {
+    return ojson::array({DumpFloat(v.x), DumpFloat(v.y), DumpFloat(v.z), DumpFloat(v.w)});
+  }
   static void Clone(Vector4& d, const Vector4& s, CloneContext&) { d = s; }
 };
 template <> struct FieldTraits<Vector2i> {
@@ -209,12 +229,16 @@ template <> struct FieldTraits<Vector2i> {
 };
 template <> struct FieldTraits<Quaternion> {
   static bool Load(const json& j, Quaternion& v, LoadContext& c);
-  static ojson Dump(const Quaternion& v, DumpContext&) { return ojson::array({v.x, v.y, v.z, v.w}); }
+  static ojson Dump(const Quaternion& v, DumpContext&) {
+    return ojson::array({DumpFloat(v.x), DumpFloat(v.y), DumpFloat(v.z), DumpFloat(v.w)});
+  }
   static void Clone(Quaternion& d, const Quaternion& s, CloneContext&) { d = s; }
 };
 template <> struct FieldTraits<Color> {
   static bool Load(const json& j, Color& v, LoadContext& c);
-  static ojson Dump(const Color& v, DumpContext&) { return ojson::array({v.r, v.g, v.b, v.a}); }
+  static ojson Dump(const Color& v, DumpContext&) {
+    return ojson::array({DumpFloat(v.r), DumpFloat(v.g), DumpFloat(v.b), DumpFloat(v.a)});
+  }
   static void Clone(Color& d, const Color& s, CloneContext&) { d = s; }
 };
 // {"keys": [[time, value, inTangent, outTangent], ...], "preWrap": "clamp", "postWrap": "loop"}

@@ -1,9 +1,13 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/base/Log.h"
+#include "platform/engine/PrefabParams.h"
 #include "platform/engine/SceneManager.h"
 
 namespace tv {
@@ -134,6 +138,23 @@ struct Builder {
       }
       name = entry["name"].get<std::string>();
     }
+    static const char* const kKeys[] = {"name",       "tag",      "layer",    "active",    "position", "rotation",
+                                        "scale",      "components", "children", "prefab", "overrides", "set"};
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+      if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
+        ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+        ctx.jsonPath += "/" + it.key();
+        ctx.Fail("unknown key '" + it.key() + "' of an object");
+        return nullptr;
+      }
+    if (!entry.contains("prefab"))
+      for (const char* k : {"overrides", "set"})
+        if (entry.contains(k)) {
+          ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+          ctx.jsonPath += std::string("/") + k;
+          ctx.Fail(std::string("\"") + k + "\" belongs to a prefab instance");
+          return nullptr;
+        }
     std::string objectPath = parentPath.empty() ? name : parentPath + "/" + name;
     std::string savedObject = ctx.objectPath;
     ctx.objectPath = objectPath;
@@ -142,6 +163,8 @@ struct Builder {
       go = BuildPrefabInstance(entry, parent, objectPath);
       if (!go) return nullptr;
       go->name = name == "GameObject" ? go->name : name;
+      // Components of the instance come after the prefab's own.
+      if (!ReadComponents(entry, *go)) return nullptr;
     } else {
       go = &world.CreateStagedObject(name, scene, parent);
       if (!ReadHeader(entry, *go) || !ReadComponents(entry, *go)) return nullptr;
@@ -185,11 +208,23 @@ struct Builder {
       ctx.Fail("prefab '" + prefabPath + "' has no \"object\"");
       return nullptr;
     }
+    json body;
+    PrefabParamError paramError;
+    if (!ExpandPrefabParams(prefab, entry.contains("set") ? &entry["set"] : nullptr, body, paramError)) {
+      if (paramError.inPrefab) {
+        ctx.Fail("prefab '" + prefabPath + "', at " + paramError.at + ": " + paramError.message);
+      } else {
+        ctx.jsonPath += paramError.at;
+        ctx.Fail(paramError.message + " (prefab '" + entry["prefab"].get<std::string>() + "')");
+      }
+      return nullptr;
+    }
     // Inside the prefab, names and paths are the prefab's own.
     LoadContext inner;
     inner.file = prefabPath;
     inner.assetsRoot = ctx.assetsRoot;
     inner.jsonPath = "/object";
+    inner.scene = ctx.scene ? ctx.scene : &ctx;
     GameObject* root = nullptr;
     inner.resolve = [&root](const std::string& p) -> GameObject* {
       if (!root) return nullptr;
@@ -198,7 +233,7 @@ struct Builder {
       return t ? &t->gameObject() : nullptr;
     };
     Builder b{world, scene, inner, prefabDepth + 1};
-    root = b.BuildObject(prefab["object"], parent, "");
+    root = b.BuildObject(body, parent, "");
     if (root) {
       for (auto& f : inner.fixups)
         if (!f(inner)) break;
@@ -272,11 +307,25 @@ GameObject* ResolveInScene(Scene* scene, const std::string& path) {
 
 Status BuildSceneFromJson(World& world, Scene& scene, const json& root, const std::string& fileName,
                           const std::string& assetsRoot) {
+  return BuildSceneFromJson(world, scene, root, fileName, assetsRoot, SceneBuildOptions{});
+}
+
+Status BuildSceneFromJson(World& world, Scene& scene, const json& root, const std::string& fileName,
+                          const std::string& assetsRoot, const SceneBuildOptions& options) {
   LoadContext ctx;
   ctx.file = fileName;
   ctx.assetsRoot = assetsRoot;
+  ctx.resolveName = options.resolveName;
   Scene* sp = &scene;
-  ctx.resolve = [sp](const std::string& p) { return ResolveInScene(sp, p); };
+  if (options.onReference) {
+    ctx.resolve = [sp, &ctx, &options](const std::string& p) {
+      GameObject* g = ResolveInScene(sp, p);
+      options.onReference(ctx, p, g);
+      return g;
+    };
+  } else {
+    ctx.resolve = [sp](const std::string& p) { return ResolveInScene(sp, p); };
+  }
   if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
     return Failure{fileName + ": a scene file is an object with an \"objects\" array"};
   Builder b{world, &scene, ctx};
@@ -286,8 +335,13 @@ Status BuildSceneFromJson(World& world, Scene& scene, const json& root, const st
     b.BuildObject(objects[i], nullptr, "");
   }
   if (ctx.error.empty())
-    for (auto& f : ctx.fixups)
-      if (!f(ctx)) break;
+    for (auto& f : ctx.fixups) {
+      if (f(ctx)) continue;
+      if (!options.referenceProblems) break;
+      options.referenceProblems->push_back({ctx.objectPath, ctx.jsonPath, ctx.message});
+      ctx.error.clear();
+      ctx.message.clear();
+    }
   if (!ctx.error.empty()) return Failure{ctx.error};
   return {};
 }
@@ -360,6 +414,26 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
   return copy;
 }
 
+Result<GameObject*> BuildPrefabStaged(World& world, Scene& scene, Transform* parent, const std::string& prefabPath,
+                                      const std::string& assetsRoot) {
+  json entry = {{"prefab", prefabPath}};
+  LoadContext ctx;
+  ctx.file = prefabPath;
+  ctx.assetsRoot = assetsRoot;
+  Scene* sp = &scene;
+  ctx.resolve = [sp](const std::string& p) { return ResolveInScene(sp, p); };
+  Builder b{world, &scene, ctx};
+  GameObject* go = b.BuildObject(entry, parent, "");
+  if (go && ctx.error.empty())
+    for (auto& f : ctx.fixups)
+      if (!f(ctx)) break;
+  if (!go || !ctx.error.empty()) {
+    if (go) world.Destroy(*go);
+    return Failure{ctx.error};
+  }
+  return go;
+}
+
 GameObject* InstantiatePrefab(const std::string& prefabPath, Transform* parent) {
   World& world = World::Current();
   json entry = {{"prefab", prefabPath}};
@@ -390,35 +464,90 @@ std::string PathOf(const GameObject* object) {
   return path;
 }
 
-ojson DumpObject(const GameObject& o) {
+namespace {
+
+// Euler degrees that read back to the same text: rounding absorbs the float
+// error of the quaternion round trip, the range makes the choice unique.
+ojson DumpEuler(const Vector3& e) {
+  ojson a = ojson::array();
+  for (float v : {e.x, e.y, e.z}) {
+    double d = std::round(static_cast<double>(v) * 1e4) / 1e4;
+    d = std::fmod(d, 360.0);
+    if (d > 180.0) d -= 360.0;
+    if (d <= -180.0) d += 360.0;
+    a.push_back(DumpFloat(static_cast<float>(d)));
+  }
+  return a;
+}
+
+// What a component of this type holds when the loader creates it.
+const ojson& DefaultFields(const ComponentType& type) {
+  static std::map<std::string, ojson, std::less<>> cache;
+  auto it = cache.find(type.name);
+  if (it != cache.end()) return it->second;
+  DumpContext d;
+  auto fresh = type.create();
+  return cache.emplace(type.name, type.dump(*fresh, d)).first->second;
+}
+
+ojson DumpComponent(const Component& c, bool isTransform, const DumpOptions& options, DumpContext& d) {
+  ojson cj = ojson::object();
+  cj["type"] = c.TypeName().empty() ? std::string("?") : std::string(c.TypeName());
+  if (!isTransform && (!options.compact || !c.enabled())) cj["enabled"] = c.enabled();
+  const ComponentType* type = ComponentRegistry::Get().Find(c.TypeName());
+  if (!type) return cj;
+  ojson fields = type->dump(c, d);
+  const ojson* defaults = options.compact ? &DefaultFields(*type) : nullptr;
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (defaults) {
+      auto def = defaults->find(it.key());
+      if (def != defaults->end() && *def == it.value()) continue;
+    }
+    cj[it.key()] = it.value();
+  }
+  return cj;
+}
+
+}  // namespace
+
+ojson DumpObject(const GameObject& o, const DumpOptions& options) {
   DumpContext d;
   d.pathOf = [](const GameObject* g) { return PathOf(g); };
+  const bool compact = options.compact;
   ojson j = ojson::object();
   j["name"] = o.name;
   if (o.tag != "Untagged") j["tag"] = o.tag;
-  j["active"] = o.activeSelf();
+  if (!compact || o.layer != 0) j["layer"] = o.layer;
+  if (!compact || !o.activeSelf()) j["active"] = o.activeSelf();
   const Transform& t = o.transform();
-  j["position"] = FieldTraits<Vector3>::Dump(t.localPosition(), d);
-  Vector3 e = t.localEulerAngles();
-  j["rotation"] = FieldTraits<Vector3>::Dump(e, d);
-  j["scale"] = FieldTraits<Vector3>::Dump(t.localScale(), d);
+  DumpContext none;
+  ojson position = FieldTraits<Vector3>::Dump(t.localPosition(), none);
+  ojson rotation = DumpEuler(t.localEulerAngles());
+  ojson scale = FieldTraits<Vector3>::Dump(t.localScale(), none);
+  if (!compact || position != ojson::array({0, 0, 0})) j["position"] = position;
+  if (!compact || rotation != ojson::array({0, 0, 0})) j["rotation"] = rotation;
+  if (!compact || scale != ojson::array({1, 1, 1})) j["scale"] = scale;
   ojson comps = ojson::array();
-  for (size_t i = 1; i < o.components().size(); ++i) {
-    const Component& c = *o.components()[i];
-    ojson cj = ojson::object();
-    cj["type"] = c.TypeName().empty() ? std::string("?") : std::string(c.TypeName());
-    cj["enabled"] = c.enabled();
-    if (const ComponentType* type = ComponentRegistry::Get().Find(c.TypeName())) {
-      ojson fields = type->dump(c, d);
-      for (auto it = fields.begin(); it != fields.end(); ++it) cj[it.key()] = it.value();
-    }
-    comps.push_back(cj);
+  const auto& list = o.components();
+  for (size_t i = 0; i < list.size(); ++i) {
+    // A plain Transform is the header's pose; a Transform subclass
+    // (RectTransform) is a component of its own that replaces it on load.
+    if (i == 0 && list[i]->TypeName() == "Transform") continue;
+    comps.push_back(DumpComponent(*list[i], i == 0, options, d));
   }
-  j["components"] = comps;
+  if (!compact || !comps.empty()) j["components"] = comps;
   ojson kids = ojson::array();
-  for (Transform* child : t.children()) kids.push_back(DumpObject(child->gameObject()));
+  for (Transform* child : t.children()) kids.push_back(DumpObject(child->gameObject(), options));
   if (!kids.empty()) j["children"] = kids;
   return j;
+}
+
+ojson DumpScene(const Scene& scene, const DumpOptions& options) {
+  ojson objs = ojson::array();
+  for (GameObject* r : scene.roots) objs.push_back(DumpObject(*r, options));
+  ojson out = ojson::object();
+  out["objects"] = objs;
+  return out;
 }
 
 ojson DumpWorld(const World& world) {
@@ -428,9 +557,7 @@ ojson DumpWorld(const World& world) {
     ojson sj = ojson::object();
     sj["name"] = s->name;
     sj["buildIndex"] = s->buildIndex;
-    ojson objs = ojson::array();
-    for (GameObject* r : s->roots) objs.push_back(DumpObject(*r));
-    sj["objects"] = objs;
+    sj["objects"] = DumpScene(*s)["objects"];
     scenes.push_back(sj);
   }
   ojson out = ojson::object();

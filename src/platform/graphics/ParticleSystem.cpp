@@ -26,8 +26,8 @@ bool FieldTraits<ParticleRange>::Load(const json& j, ParticleRange& v, LoadConte
 }
 
 ojson FieldTraits<ParticleRange>::Dump(const ParticleRange& v, DumpContext&) {
-  if (v.min == v.max) return v.min;
-  return ojson::array({v.min, v.max});
+  if (v.min == v.max) return DumpFloat(v.min);
+  return ojson::array({DumpFloat(v.min), DumpFloat(v.max)});
 }
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {

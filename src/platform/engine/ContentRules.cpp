@@ -1,0 +1,45 @@
+#include "platform/engine/ContentRules.h"
+
+#include "platform/engine/Component.h"
+#include "platform/engine/SceneLoader.h"
+
+namespace tv {
+
+std::string ContentProblem::Line() const {
+  std::string s = scene;
+  if (!objectPath.empty()) s += ": object '" + objectPath + "'";
+  if (!field.empty()) s += ", field " + field;
+  return s + ": " + rule + ": " + message;
+}
+
+void ContentReport::Add(const Component& component, const std::string& field, const std::string& rule,
+                        const std::string& message) {
+  _problems.push_back({_scene, PathOf(&component.gameObject()),
+                       std::string(component.TypeName()) + (field.empty() ? "" : "." + field), rule, message});
+}
+
+ContentRuleRegistry& ContentRuleRegistry::Get() {
+  static ContentRuleRegistry registry;
+  return registry;
+}
+
+void ContentRuleRegistry::Register(std::string typeName, std::string ruleName, ContentRule rule) {
+  for (Entry& e : _rules)
+    if (e.type == typeName && e.name == ruleName) {
+      e.rule = std::move(rule);
+      return;
+    }
+  _rules.push_back({std::move(typeName), std::move(ruleName), std::move(rule)});
+}
+
+void ContentRuleRegistry::Unregister(std::string_view typeName, std::string_view ruleName) {
+  std::erase_if(_rules, [&](const Entry& e) { return e.type == typeName && e.name == ruleName; });
+}
+
+void ContentRuleRegistry::Run(const Component& component, ContentReport& report) const {
+  const std::string_view type = component.TypeName();
+  for (const Entry& e : _rules)
+    if (e.type == type) e.rule(component, report);
+}
+
+}  // namespace tv

@@ -1,0 +1,58 @@
+#pragma once
+// Content rules: checks a component kind registers for the content check,
+// which runs them on every component of that kind in a baked scene that was
+// read without running any component callback. A rule reports problems; it
+// changes nothing. Registration happens at start-up on one thread.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv {
+
+class Component;
+
+struct ContentProblem {
+  std::string scene;       // scene name
+  std::string objectPath;  // "Root/Child"
+  std::string field;       // "Component.field", or empty
+  std::string rule;        // the rule's name
+  std::string message;
+  // "scene: object 'path', field F: rule: message" (object and field when known)
+  std::string Line() const;
+};
+
+class ContentReport {
+ public:
+  explicit ContentReport(std::string scene) : _scene(std::move(scene)) {}
+  void Add(const Component& component, const std::string& field, const std::string& rule, const std::string& message);
+  void Add(ContentProblem problem) { _problems.push_back(std::move(problem)); }
+  const std::string& scene() const { return _scene; }
+  const std::vector<ContentProblem>& problems() const { return _problems; }
+
+ private:
+  std::string _scene;
+  std::vector<ContentProblem> _problems;
+};
+
+using ContentRule = std::function<void(const Component&, ContentReport&)>;
+
+class ContentRuleRegistry {
+ public:
+  static ContentRuleRegistry& Get();
+  // Rules of one type run in registration order; a rule of the same name
+  // replaces the earlier one.
+  void Register(std::string typeName, std::string ruleName, ContentRule rule);
+  void Unregister(std::string_view typeName, std::string_view ruleName);
+  // Runs every rule registered for the component's type.
+  void Run(const Component& component, ContentReport& report) const;
+
+ private:
+  struct Entry {
+    std::string type, name;
+    ContentRule rule;
+  };
+  std::vector<Entry> _rules;
+};
+
+}  // namespace tv

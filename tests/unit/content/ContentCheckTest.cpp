@@ -1,0 +1,121 @@
+// The content check on baked scenes: read without callbacks, every problem
+// one line naming scene, object path, field and rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ContentCheck.h"
+#include "app/Registration.h"
+#include "platform/engine/Reflection.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts its Awake calls: the check must not run any.
+class Counter : public Component {
+  TV_COMPONENT(Counter)
+ public:
+  static inline int awakes = 0;
+  int count = 0;
+  static void Reflect(Reflector<Counter>& r) { r.Field("count", &Counter::count); }
+
+ protected:
+  void Awake() override { ++awakes; }
+};
+
+std::string Lines(const std::vector<ContentProblem>& problems) {
+  std::string out;
+  for (const auto& p : problems) out += p.Line() + "\n";
+  return out;
+}
+
+class ContentCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterAllComponents();
+    ComponentRegistry::Get().Register<Counter>();
+    ContentRuleRegistry::Get().Register("Counter", "count-positive", [](const Component& c, ContentReport& report) {
+      if (static_cast<const Counter&>(c).count <= 0) report.Add(c, "count", "count-positive", "must be at least 1");
+    });
+  }
+  static void TearDownTestSuite() { ContentRuleRegistry::Get().Unregister("Counter", "count-positive"); }
+  std::string Check(const std::string& sceneText) {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name)
+      if (ch == '/') ch = '_';
+    const fs::path file = fs::temp_directory_path() / ("tovrin_check_" + name + ".scene.json");
+    std::ofstream(file) << sceneText;
+    const std::string lines = Lines(CheckSceneFile(file.string(), "s", TOVRIN_SOURCE_DIR "/assets"));
+    fs::remove(file);
+    return lines;
+  }
+};
+
+TEST_F(ContentCheck, EveryShippedSceneOfTheBuildListPasses) {
+  Counter::awakes = 0;
+  const auto problems = CheckBuildList(TOVRIN_SOURCE_DIR "/assets/build_list.json", TOVRIN_SOURCE_DIR "/assets");
+  EXPECT_TRUE(problems.empty()) << Lines(problems);
+}
+
+TEST_F(ContentCheck, RunsNoComponentCallback) {
+  Counter::awakes = 0;
+  EXPECT_EQ(Check(R"({"objects": [{"name": "C", "components": [{"type": "Counter", "count": 2}]}]})"), "");
+  EXPECT_EQ(Counter::awakes, 0);
+}
+
+struct CheckCase {
+  const char* name;
+  const char* scene;
+  const char* lines;
+};
+
+class CheckCases : public ContentCheck, public ::testing::WithParamInterface<CheckCase> {};
+
+// "!text": one line that starts "s: load: " and contains text.
+TEST_P(CheckCases, ReportOneLinePerProblem) {
+  const std::string got = Check(GetParam().scene), want = GetParam().lines;
+  if (!want.starts_with("!")) {
+    EXPECT_EQ(got, want);
+    return;
+  }
+  EXPECT_TRUE(got.starts_with("s: load: ")) << got;
+  EXPECT_NE(got.find(want.substr(1)), std::string::npos) << got;
+  EXPECT_EQ(got.find('\n'), got.size() - 1) << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckCases,
+    ::testing::Values(
+        CheckCase{"Clean", R"({"objects": [{"name": "Eye"}, {"name": "W", "components": [{"type": "RectTransform"},
+                  {"type": "Canvas", "eventCamera": "Eye"}]}]})",
+                  ""},
+        CheckCase{"EveryMissingReferenceIsReported", R"({"objects": [
+                  {"name": "W", "components": [{"type": "RectTransform"}, {"type": "Canvas", "eventCamera": "Nope"}]},
+                  {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "Gone", "component": "GameGUI", "method": "GoToMenu"}]}]}]})",
+                  "s: object 'W', field Canvas.eventCamera: reference-resolves: reference to missing object 'Nope'\n"
+                  "s: object 'B', field Button.onClick/0: reference-resolves: reference to missing object 'Gone'\n"},
+        CheckCase{"ReferenceToAnObjectWithoutTheComponent", R"({"objects": [{"name": "Eye"},
+                  {"name": "W", "components": [{"type": "RectTransform"}, {"type": "Canvas", "eventCamera": "Eye"}]},
+                  {"name": "P", "components": [{"type": "PuzzleManager", "puzzleCamera": "W"}]}]})",
+                  "s: object 'P', field PuzzleManager.puzzleCamera: reference-resolves: object 'W' has no component of the referenced type\n"},
+        CheckCase{"AmbiguousPath", R"({"objects": [{"name": "Rig", "children": [{"name": "Eye"}, {"name": "Eye"}]},
+                  {"name": "W", "components": [{"type": "RectTransform"}, {"type": "Canvas", "eventCamera": "Rig/Eye"}]}]})",
+                  "s: object 'W', field Canvas.eventCamera: reference-unambiguous: 'Rig/Eye': two siblings are named 'Eye'\n"},
+        CheckCase{"WiringAcrossRootsToANameNotUnique", R"({"objects": [
+                  {"name": "Rig", "children": [{"name": "Eye"}, {"name": "Panel", "components": [{"type": "RectTransform"},
+                    {"type": "Canvas", "eventCamera": "Rig/Eye"}]}]},
+                  {"name": "Spare", "children": [{"name": "Eye"}]},
+                  {"name": "W", "components": [{"type": "RectTransform"}, {"type": "Canvas", "eventCamera": "Rig/Eye"}]}]})",
+                  "s: object 'W', field Canvas.eventCamera: wiring-name-unique: 'Rig/Eye': 2 objects are named 'Eye'\n"},
+        CheckCase{"KindRule", R"({"objects": [{"name": "Box", "children": [{"name": "C", "components": [{"type": "Counter"}]}]}]})",
+                  "s: object 'Box/C', field Counter.count: count-positive: must be at least 1\n"},
+        CheckCase{"DoesNotLoad", R"({"objects": [{"name": "X", "components": [{"type": "Nonesuch"}]}]})", "!object 'X', at /objects/0/components/0: unknown component type 'Nonesuch'"}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,33 @@
+#pragma once
+// The content check: reads a baked scene headless through the component
+// registry, without running any component callback, and checks what level
+// code relies on. One ContentProblem per finding (ContentRules.h), with the
+// rule that failed:
+//   load                  the scene file does not load (bad JSON, unknown
+//                         component or field, wrong value type)
+//   reference-resolves    a reference names no object (or one without the
+//                         referenced component)
+//   reference-unambiguous a step of a reference's path names two siblings
+//   wiring-name-unique    a reference that leaves its root object's tree
+//                         points at an object whose name is not unique in
+//                         the scene (level code and scripts know it by name)
+// then the rules component kinds registered (ContentRuleRegistry).
+//
+// Needs every component kind registered (RegisterAllComponents). Not
+// thread-safe (one World is current at a time).
+#include <string>
+#include <vector>
+
+#include "platform/engine/ContentRules.h"
+
+namespace tv {
+
+std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const std::string& sceneName,
+                                           const std::string& assetsRoot);
+
+// Every scene of a build list ({"scenes": ["scenes/x.scene.json", ...]},
+// paths under assetsRoot); a build list that cannot be read is one "load"
+// problem.
+std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, const std::string& assetsRoot);
+
+}  // namespace tv
