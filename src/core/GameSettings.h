@@ -53,28 +53,6 @@
 
 namespace tv {
 
-// The steps of the level load that belong to components built on top of
-// this one. Each member stands for one direct call through that component's
-// Singleton and is replaced by it when the component exists; an empty member
-// is skipped. They run on the main thread from IE_LoadGame; returnToMenu,
-// deactivateLoading and initPlayer run once the load counts as ended, so
-// they may unload or load a level themselves.
-struct LevelLoadHooks {
-  // AdsController.Initialize (does nothing once initialised); when empty the
-  // AdsController singleton is called directly.
-  std::function<void()> initializeAds;
-  // Analytics.LogFirstLevelLoaded, after level 2 has loaded; when empty the
-  // Analytics singleton is called directly.
-  std::function<void()> logFirstLevelLoaded;
-  // GameGUI.DeactivateLoading(0): fades the loading screen out.
-  std::function<void()> deactivateLoading;
-  // PlayerController.Init: binds the player to the new level's body.
-  std::function<void()> initPlayer;
-  // GameGUI.GoToMenu: hands the player back to the menu when the level scene
-  // could not be loaded.
-  std::function<void()> returnToMenu;
-};
-
 class GameSettings : public Singleton<GameSettings> {
   TV_COMPONENT(GameSettings)
 
@@ -109,7 +87,6 @@ class GameSettings : public Singleton<GameSettings> {
   bool wasLevelLoaded = false;
   // The level scene that finished loading last; not loaded after an unload.
   SceneHandle levelScene;
-  LevelLoadHooks loadHooks;
 
   int ExecutionOrder() const override { return -1000; }
 

@@ -5,9 +5,7 @@
 // to the menu; it also offers the camera moves (CameraMoves.h), the two
 // full-screen fades and the hint button. Reached through Singleton.
 //
-// Start-up: Awake fills the hooks GameSettings' level load calls
-// (deactivateLoading, returnToMenu) and PlayerController's link to the
-// on-screen controls. 0.25 s after Start the scene handlers are registered
+// Start-up: 0.25 s after Start the scene handlers are registered
 // (after GameSettings', so a level scene is already the active scene when
 // OnSceneLoaded runs), the HUD controls and the hint button are hidden, the
 // menu objects shown, the main-menu event logged, the tap text set ("Tap to
@@ -208,7 +206,6 @@ class GameGUI : public Singleton<GameGUI> {
   }
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -222,7 +219,6 @@ class GameGUI : public Singleton<GameGUI> {
   void OnSceneLoaded(SceneHandle scene);
   void OnSceneUnloaded(SceneHandle scene);
   void InitSettings();
-  void LinkPlayerController();
   void SetMenuObjectsActive(bool active);
   void SetOnScreenControlsActive(bool active);
   static void SetObjectActive(const Ref<GameObject>& object, bool active);

@@ -9,9 +9,7 @@
 // Binding: Init() looks up the FirstPersonController of the loaded scenes
 // (at most one is expected; the first active one is taken) and binds to it;
 // with none, `controller` becomes empty and `_playerTransform` is kept.
-// GameSettings calls Init at the end of every level load: Awake fills the
-// load hook GameSettings offers for it (a call through this Singleton), so
-// neither component includes the other's load code. Binding a controller
+// GameSettings calls Init at the end of every level load. Binding a controller
 // that was not bound before
 //  - remembers its pose as the level's start position (for checkpoint
 //    indexes that name no checkpoint),
@@ -22,7 +20,7 @@
 //    controls over while the new scene activates, before the body is bound.
 //
 // Controls: SetControlsState(state, setCamera) shows or hides the objects of
-// the GUI's move joystick and look pad (`guiLink`), enables or disables the
+// GameGUI's move joystick and look pad, enables or disables the
 // controller, plays the controls fade forward after 0.3 s when switching on
 // past level 0, lets go of the move joystick when switching off in a loaded
 // level, and with setCamera enables or disables the player camera. A block
@@ -48,7 +46,6 @@
 // Main thread only. References are safe handles: a level unload leaves
 // them null, and Init (or SetPlayerPosition, which binds first) finds the
 // next level's controller.
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,17 +62,6 @@
 
 namespace tv {
 
-// What the controls switch needs of the GUI that owns the on-screen
-// controls (GameGUI): its move joystick, its look pad and whether a level is
-// loaded. GameGUI fills it when it wakes; an unset control is skipped, and
-// without `isLevelLoaded` no level counts as loaded.
-struct PlayerGuiLink {
-  Ref<MoveJoystick> moveJoy;
-  Ref<LookPad> lookPad;
-  // GameGUI.IsLevelLoaded.
-  std::function<bool()> isLevelLoaded;
-};
-
 class PlayerController : public Singleton<PlayerController> {
   TV_COMPONENT(PlayerController)
  public:
@@ -83,7 +69,6 @@ class PlayerController : public Singleton<PlayerController> {
 
   // May be preset in scene data; Init replaces it with the one it finds.
   Ref<FirstPersonController> controller;
-  PlayerGuiLink guiLink;
 
   void Init();
   void SetPlayerPosition(GameObject* checkpoint);
