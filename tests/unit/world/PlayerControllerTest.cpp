@@ -299,11 +299,10 @@ TEST_F(PlayerTest, SensitivityIsTheReInitValueWhateverTheOption) {
 }
 
 TEST_F(PlayerTest, NoControllerLeavesTheBodyAndSkipsTheControllerSteps) {
-  LoadFile("player_menu.scene.json");
+  LoadFile("player_standin.scene.json");  // its body is a stand-in object
   Tick();
   PlayerController* pc = PlayerController::Instance();
-  GameObject& stand = world.CreateObject("stand-in");
-  pc->_playerTransform = &stand;
+  GameObject& stand = Named("StandIn");
   pc->Init();
   EXPECT_FALSE(pc->controller);
   EXPECT_EQ(pc->PlayerTransform(), &stand.transform());
