@@ -5,9 +5,11 @@
 
 #include "core/AESKrypto.h"
 #include "core/SceneNames.h"
+#include "gui/GameGUI.h"
 #include "platform/base/Log.h"
 #include "services/AdsController.h"
 #include "services/Analytics.h"
+#include "world/PlayerController.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/storage/PreferencesStore.h"
@@ -25,8 +27,9 @@ GameSettings::StoreFactory& Factory() {
 // frame, so they have no per-frame write budget.
 bool InsideFrame() { return World::HasCurrent() && World::Current().phase() != FramePhase::Idle; }
 
-void Call(const std::function<void()>& hook) {
-  if (hook) hook();
+// Back to the menu when the level scene cannot be loaded.
+void ReturnToMenu() {
+  if (GameGUI* gui = GameGUI::Instance()) gui->GoToMenu();
 }
 
 }  // namespace
@@ -260,17 +263,14 @@ Sequence GameSettings::IE_LoadGame(int level) {
   if (buildIndex < 0) {
     LogError("IE_LoadGame: the build list holds no level scene; back to the menu");
     _loading = false;
-    Call(loadHooks.returnToMenu);
+    ReturnToMenu();
     co_return;
   }
   const std::string sceneName = scenes.buildList()[static_cast<std::size_t>(buildIndex)].name;
   AsyncOperationPtr load = scenes.LoadSceneAsync(buildIndex);
   _loadOperation = load;
 
-  if (loadHooks.initializeAds)
-    loadHooks.initializeAds();
-  else if (AdsController* ads = AdsController::Instance())
-    ads->Initialize();
+  if (AdsController* ads = AdsController::Instance()) ads->Initialize();
 
   if (!wasLevelLoaded) {
     if (sceneName == scene_names::FUTURE_LEVELS) finishedGame = true;
@@ -287,18 +287,15 @@ Sequence GameSettings::IE_LoadGame(int level) {
   if (load->failed()) {
     LogError("IE_LoadGame: level ", buildIndex - 1, " (scene '", sceneName, "') failed to load: ", load->error(),
              "; back to the menu");
-    Call(loadHooks.returnToMenu);
+    ReturnToMenu();
     co_return;
   }
 
-  if (buildIndex - 1 == 2) {
-    if (loadHooks.logFirstLevelLoaded)
-      loadHooks.logFirstLevelLoaded();
-    else if (Analytics* analytics = Analytics::Instance())
-      analytics->LogFirstLevelLoaded();
-  }
-  Call(loadHooks.deactivateLoading);
-  Call(loadHooks.initPlayer);
+  if (buildIndex - 1 == 2)
+    if (Analytics* analytics = Analytics::Instance()) analytics->LogFirstLevelLoaded();
+  // The load counts as ended here, so these may start another load or an unload.
+  if (GameGUI* gui = GameGUI::Instance()) gui->DeactivateLoading(0);
+  if (PlayerController* player = PlayerController::Instance()) player->Init();
 }
 
 void GameSettings::OnSceneLoaded(SceneHandle scene) {

@@ -1,39 +1,12 @@
 #pragma once
 // GameSettings: the holder of the live save record and the loader of level
-// scenes. One lives on an object of the menu scene for the whole run and is
-// reached through Singleton<GameSettings>::Instance().
-//
-// Start-up: Awake opens the preferences store (once per component: the real
-// file store in Config "data_dir", else PreferencesStore::DefaultDirectory())
-// and runs LoadAll, so `saveData` is set before any other component's Awake
-// (ExecutionOrder puts this component first). Start registers the
-// scene-loaded handler, asks for 60 frames per second and keeps the screen
-// awake.
-//
-// Saving: SaveAll serialises the whole record, encrypts it under "savedata"
-// and flushes the store durably (temp file, fsync, rename, directory fsync).
-// A frame never pays for more than one write: a second SaveAll in the frame
-// that already wrote is carried out at the start of the next frame's update
-// (hasUnsavedChanges() is true meanwhile). Outside a frame (start-up, tests)
-// and on application pause the write happens at once. A failed write is
-// logged as an error, leaves the file on disk as it was, keeps the record
-// marked unsaved and is retried by the next SaveAll, pause or the
-// component's destruction.
-//
-// An unreadable stored record (it does not decrypt, is not JSON, or its
-// root is not an object) is never overwritten before it is kept: its stored
-// text goes unchanged under the backup key "savedata.unreadable.<n>"
-// (encrypted like every key) in the same durable write as the fresh record,
-// and the game starts as on a first start. A record that reads with some
-// members lost (see ReadSaveData) is kept aside the same way and the rest of
-// it is played on, written back at once. The newest KEPT_UNREADABLE_RECORDS
-// backups are kept, numbered 1 ... n oldest first; the oldest are dropped
-// (one line), so keeping a backup never stops saving.
-//
-// Level loading: level n is the scene at build index n + 1 (index 0 is the
-// menu, which stays loaded). One load sequence at a time: a LoadLevel while
-// a load runs is ignored with a log line; a LoadLevel while an UnloadLevel
-// runs waits for it; an UnloadLevel while a load or unload runs is ignored.
+// scenes (Singleton; on an object of the menu scene for the whole run). Awake
+// opens the preferences store (Config "data_dir", else the store's default)
+// and runs LoadAll before any other component wakes (ExecutionOrder), so
+// `saveData` is set before anyone reads it. An unreadable stored record, or
+// one read with members lost, is kept under "savedata.unreadable.<n>" (the
+// newest KEPT_UNREADABLE_RECORDS) in the same durable write as the record
+// played on. Level n is build index n + 1 (0 is the menu, which stays loaded).
 // Main thread only; nothing here throws.
 #include <cstdint>
 #include <functional>
@@ -52,28 +25,6 @@
 #include "platform/storage/IPreferencesStore.h"
 
 namespace tv {
-
-// The steps of the level load that belong to components built on top of
-// this one. Each member stands for one direct call through that component's
-// Singleton and is replaced by it when the component exists; an empty member
-// is skipped. They run on the main thread from IE_LoadGame; returnToMenu,
-// deactivateLoading and initPlayer run once the load counts as ended, so
-// they may unload or load a level themselves.
-struct LevelLoadHooks {
-  // AdsController.Initialize (does nothing once initialised); when empty the
-  // AdsController singleton is called directly.
-  std::function<void()> initializeAds;
-  // Analytics.LogFirstLevelLoaded, after level 2 has loaded; when empty the
-  // Analytics singleton is called directly.
-  std::function<void()> logFirstLevelLoaded;
-  // GameGUI.DeactivateLoading(0): fades the loading screen out.
-  std::function<void()> deactivateLoading;
-  // PlayerController.Init: binds the player to the new level's body.
-  std::function<void()> initPlayer;
-  // GameGUI.GoToMenu: hands the player back to the menu when the level scene
-  // could not be loaded.
-  std::function<void()> returnToMenu;
-};
 
 class GameSettings : public Singleton<GameSettings> {
   TV_COMPONENT(GameSettings)
@@ -109,12 +60,15 @@ class GameSettings : public Singleton<GameSettings> {
   bool wasLevelLoaded = false;
   // The level scene that finished loading last; not loaded after an unload.
   SceneHandle levelScene;
-  LevelLoadHooks loadHooks;
 
   int ExecutionOrder() const override { return -1000; }
 
   // --- the record ------------------------------------------------------------
   void LoadAll();
+  // Durable write of the whole record (temp file, fsync, rename, directory fsync),
+  // at most one per frame: a second one in a frame waits for the next frame's
+  // update; outside a frame and on pause at once. A failed write is logged,
+  // leaves the file as it was and is retried by the next SaveAll, pause or destruction.
   void SaveAll();
   // True while a requested save has not reached the disk (put off to the
   // next frame, or failed and waiting for the next save or pause).
@@ -127,8 +81,12 @@ class GameSettings : public Singleton<GameSettings> {
   // --- levels ----------------------------------------------------------------
   // Negative: the saved currentLevel (itself negative: level 0). A level past
   // the last scene of the build list loads that last scene (FutureLevels).
+  // One load at a time: ignored (logged) while a load runs; waits for a running unload.
   void LoadLevel(int level);
+  // Starts the scene load and AdsController.Initialize; once loaded, Analytics (level 2),
+  // GameGUI.DeactivateLoading and PlayerController.Init; a failed load: GameGUI.GoToMenu.
   Sequence IE_LoadGame(int level);
+  // Ignored (logged) while a load or unload runs.
   void UnloadLevel();
   // currentLevel + 1, then SaveAll.
   void CompleteLevel();
@@ -191,6 +149,8 @@ class GameSettings : public Singleton<GameSettings> {
 
  protected:
   void Awake() override;
+  // Registers the scene-loaded handler (a level becomes the active scene), asks
+  // for 60 frames per second and keeps the screen awake.
   void Start() override;
   void Update() override;
   void OnDestroy() override;

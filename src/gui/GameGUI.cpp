@@ -30,34 +30,7 @@ void GameGUI::SetObjectActive(const Ref<GameObject>& object, bool active) {
 }
 
 
-void GameGUI::Awake() {
-  if (GameSettings* settings = GameSettings::Instance()) {
-    settings->loadHooks.deactivateLoading = [] {
-      if (GameGUI* gui = GameGUI::Instance()) gui->DeactivateLoading(0);
-    };
-    settings->loadHooks.returnToMenu = [] {
-      if (GameGUI* gui = GameGUI::Instance()) gui->GoToMenu();
-    };
-  }
-  LinkPlayerController();
-}
-
-void GameGUI::LinkPlayerController() {
-  PlayerController* player = PlayerController::Instance();
-  if (!player) return;
-  player->guiLink.moveJoy = moveJoy;
-  player->guiLink.lookPad = lookPad;
-  player->guiLink.isLevelLoaded = [] {
-    GameGUI* gui = GameGUI::Instance();
-    return gui && gui->IsLevelLoaded();
-  };
-}
-
-void GameGUI::Start() {
-  // The player controller may wake after this component in the scene's order.
-  LinkPlayerController();
-  StartSequence(IE_StartUp());
-}
+void GameGUI::Start() { StartSequence(IE_StartUp()); }
 
 Sequence GameGUI::IE_StartUp() {
   co_await Seconds(STARTUP_DELAY);

@@ -1,51 +1,11 @@
 #pragma once
-// GameGUI: the one GUI controller of the game. It lives in the menu scene
-// (which stays loaded for the whole run) and drives the menu, the
-// tap-to-play start, the loading screen, the in-level HUD and the way back
-// to the menu; it also offers the camera moves (CameraMoves.h), the two
-// full-screen fades and the hint button. Reached through Singleton.
-//
-// Start-up: Awake fills the hooks GameSettings' level load calls
-// (deactivateLoading, returnToMenu) and PlayerController's link to the
-// on-screen controls. 0.25 s after Start the scene handlers are registered
-// (after GameSettings', so a level scene is already the active scene when
-// OnSceneLoaded runs), the HUD controls and the hint button are hidden, the
-// menu objects shown, the main-menu event logged, the tap text set ("Tap to
-// play" while currentLevel <= 0, else "Tap to continue"), the tap and
-// settings tweens played after 0.5 s, the fade overlay cleared, and on the
-// very first launch (firstStart) the game starts by itself after 10 s
-// unless the player tapped first (firstStart is cleared, not saved).
-//
-// The tap (OnTapToPlayClicked) fades the music out over 1 s, covers the
-// screen, shows the loading screen (its fade after 1.5 s) and 2 s later
-// calls GameSettings.LoadLevel(-1). It is accepted once per menu visit: a
-// second tap, or the automatic start after a tap, does nothing until
-// GoToMenu has brought the menu back.
-//
-// Level scenes (names not containing "mainmenu", lower-cased): on load the
-// menu objects hide, isLevelLoaded and isInGame are set, the look pad gets
-// options.sensitivity and — except in "FutureLevels" (exact name), which
-// has no HUD — the pause button shows and the controls are handed over
-// (PlayerController.SetControlsState(true, true)); in a "tutorial" scene
-// the tutorial hook gets the saved tutorialStep. On unload the menu objects
-// show, isLevelLoaded clears, the joystick and look pad hide, and every
-// camera sequence stops without giving the view back.
-//
-// DeactivateLoading(delay) fades the loading screen out and, except in
-// "FutureLevels", the fade overlay too.
-//
-// GoToMenu: the fade overlay covers the screen, the pause panel stops taking
-// input at once, camera sequences and a pending load tap stop; 1.7 s later
-// the menu music plays, the overlay clears, the level unloads (after a
-// running level load has ended), the pause button, panel and hint button
-// hide and the menu objects show. A second GoToMenu before that has ended
-// does nothing.
-//
-// The pause panel itself (OnPauseButton, settings) is not part of this
-// component yet: `isPaused` stays false until it is, and the panel's close
-// must call OnPausePanelClosed() so that a give-back of the view that came
-// in while it was open is applied then.
-//
+// GameGUI: the one GUI controller of the game (Singleton; it lives in the
+// menu scene, loaded for the whole run): menu and tap-to-play, loading
+// screen, in-level HUD, the way back to the menu, the two full-screen fades,
+// the hint button, and through its CameraMoves member every camera move.
+// Its scene handlers are registered STARTUP_DELAY after Start, after
+// GameSettings', so a level is the active scene when OnSceneLoaded runs.
+// Level scenes: lower-cased name without "mainmenu"; "FutureLevels" has no HUD.
 // Serialised fields keep the menu scene's names. Main thread only.
 #include <functional>
 #include <string>
@@ -67,8 +27,8 @@
 
 namespace tv {
 
-// Calls into components built later on top of this one. Each is filled by
-// that component when it wakes; an empty one is skipped.
+// Calls into components not built yet; an empty one is skipped. Each member
+// goes (replaced by a direct call through the Singleton) when its component lands.
 struct GameGuiHooks {
   // TutorialManager.Init(step), in a tutorial scene after it loads.
   std::function<void(int step)> initTutorial;
@@ -125,6 +85,7 @@ class GameGUI : public Singleton<GameGUI> {
   bool tapToPlayClicked = false;
   // The hint on offer (-1: none).
   int activeHintIndex = -1;
+  // Stays false until the pause panel exists; its close calls OnPausePanelClosed().
   bool isPaused = false;
   bool isInGame = false;
   GameGuiHooks hooks;
@@ -135,11 +96,15 @@ class GameGUI : public Singleton<GameGUI> {
   void SetSolvingPuzzle(bool value) { _isSolvingPuzzle = value; }
 
   // --- flow --------------------------------------------------------------------
+  // Accepted once per menu visit: fades the music, covers the screen, loads the level.
   void OnTapToPlayClicked();
   void ActivateLoading(float delay);
+  // Fades the loading screen out, and the fade overlay too except in "FutureLevels".
   void DeactivateLoading(float delay);
   void HideGameGUI();
   void ShowPauseButton();
+  // Covers the screen and stops camera moves; 1.7 s later unloads the level
+  // and shows the menu. A second call before that has ended does nothing.
   void GoToMenu();
   // The pause panel closed: applies a give-back of the view kept meanwhile.
   void OnPausePanelClosed();
@@ -208,7 +173,6 @@ class GameGUI : public Singleton<GameGUI> {
   }
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -219,10 +183,11 @@ class GameGUI : public Singleton<GameGUI> {
   Sequence IE_AutoStartGame();
   Sequence IE_Load(int level);
   Sequence IE_GoToMenu();
+  // A level: menu hidden, look pad sensitivity set, pause button and controls on (not in "FutureLevels").
   void OnSceneLoaded(SceneHandle scene);
+  // A level: menu shown, controls hidden, camera moves stopped without giving the view back.
   void OnSceneUnloaded(SceneHandle scene);
   void InitSettings();
-  void LinkPlayerController();
   void SetMenuObjectsActive(bool active);
   void SetOnScreenControlsActive(bool active);
   static void SetObjectActive(const Ref<GameObject>& object, bool active);

@@ -344,24 +344,24 @@ Sequence PuzzleBase::IE_PanCamera(bool panIn) {
   const Ref<Camera> camera = puzzleCamera;
   const Ref<DepthOfField> blur = dof;
   const Ref<GameGUI> gui = GameGUI::Instance();
-  float t = 0.0f;
-  while (t < 1.0f) {
-    t += Time::deltaTime / PAN_SECONDS;
+  // On the way to the menu the view is not handed back over it.
+  auto goingOn = [gui] {
     GameGUI* g = gui.Get();
-    const float clamped = std::min(t, 1.0f);
-    const float e = g ? g->lerpCurve.Evaluate(clamped) : clamped;
-    if (Camera* c = camera.Get())
-      c->transform().SetPositionAndRotation(Vector3::Lerp(start.position, end.position, e),
-                                            Quaternion::Lerp(start.rotation, end.rotation, e));
-    if (DepthOfField* d = blur.Get())
-      d->aperture = panIn ? Lerp(0.0f, PAN_APERTURE, t) : Lerp(PAN_APERTURE, 0.0f, t);
-    co_await EndOfFrame{};
-    GameGUI* after = gui.Get();
-    if (!after || after->cameraMoves().blocked()) {
-      // On the way to the menu: the view is not handed back over it.
-      isPanning = false;
-      co_return;
-    }
+    return g && !g->cameraMoves().blocked();
+  };
+  CameraGlide glide;
+  glide.duration = PAN_SECONDS;
+  if (GameGUI* g = gui.Get()) glide.curve = g->lerpCurve;
+  glide.clampBeforeCurve = true;
+  glide.onStep = [blur, panIn](float t) {
+    if (DepthOfField* d = blur.Get()) d->aperture = panIn ? Lerp(0.0f, PAN_APERTURE, t) : Lerp(PAN_APERTURE, 0.0f, t);
+  };
+  glide.proceed = goingOn;
+  co_await IE_GlideCamera(camera, start, end, std::move(glide));
+  if (goingOn()) co_await EndOfFrame{};  // the pan ends at the end of the frame after its last step
+  if (!goingOn()) {
+    isPanning = false;
+    co_return;
   }
   isPanning = false;
   if (panIn) {

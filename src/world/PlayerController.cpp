@@ -1,6 +1,7 @@
 #include "world/PlayerController.h"
 
 #include "core/GameSettings.h"
+#include "gui/GameGUI.h"
 #include "platform/base/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -8,11 +9,6 @@
 namespace tv {
 
 void PlayerController::Awake() {
-  if (GameSettings* settings = GameSettings::Instance()) {
-    settings->loadHooks.initPlayer = [] {
-      if (PlayerController* player = PlayerController::Instance()) player->Init();
-    };
-  }
   World::Current().sceneManager().AddSceneUnloaded(this, "PlayerController.OnSceneUnloaded",
                                                    [this](SceneHandle scene) { OnSceneUnloaded(scene); });
 }
@@ -91,16 +87,17 @@ void PlayerController::SetControlsState(bool state, bool setCamera) {
   }
   _requestedControls = state;
   if (setCamera) _requestedCamera = state;
-  MoveJoystick* moveJoy = guiLink.moveJoy.Get();
+  GameGUI* gui = GameGUI::Instance();
+  MoveJoystick* moveJoy = gui ? gui->moveJoy.Get() : nullptr;
   if (moveJoy) moveJoy->gameObject().SetActive(state);
-  if (LookPad* lookPad = guiLink.lookPad.Get()) lookPad->gameObject().SetActive(state);
+  if (LookPad* lookPad = gui ? gui->lookPad.Get() : nullptr) lookPad->gameObject().SetActive(state);
   FirstPersonController* fpc = controller.Get();
   if (fpc) fpc->SetEnabled(state);
   if (state) {
     GameSettings* settings = GameSettings::Instance();
     if (settings && settings->saveData.currentLevel > 0)
       if (UIAlpha* fade = _controlsFade.Get()) fade->Play(CONTROLS_FADE_DELAY, true, nullptr, nullptr, false);
-  } else if (moveJoy && guiLink.isLevelLoaded && guiLink.isLevelLoaded()) {
+  } else if (moveJoy && gui->IsLevelLoaded()) {
     moveJoy->Release();
   }
   if (setCamera && fpc)

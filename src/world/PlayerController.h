@@ -1,54 +1,12 @@
 #pragma once
-// PlayerController: the one game-side handle on the player. The body, walk,
-// look and player camera are the platform's FirstPersonController; this
-// component binds to the loaded level's controller, puts the player at
-// checkpoints and switches the controls (and the player camera) on and off
-// whenever a camera move or a puzzle takes over the view. Reached through
-// Singleton; it usually lives in the menu scene beside the GUI.
-//
-// Binding: Init() looks up the FirstPersonController of the loaded scenes
-// (at most one is expected; the first active one is taken) and binds to it;
-// with none, `controller` becomes empty and `_playerTransform` is kept.
-// GameSettings calls Init at the end of every level load: Awake fills the
-// load hook GameSettings offers for it (a call through this Singleton), so
-// neither component includes the other's load code. Binding a controller
-// that was not bound before
-//  - remembers its pose as the level's start position (for checkpoint
-//    indexes that name no checkpoint),
-//  - takes its current rotations as the look targets (ReInitMouseLook), so
-//    the look runs at the same sensitivity whether or not the level was
-//    restored at a checkpoint,
-//  - and applies the last controls state asked for: the GUI hands the
-//    controls over while the new scene activates, before the body is bound.
-//
-// Controls: SetControlsState(state, setCamera) shows or hides the objects of
-// the GUI's move joystick and look pad (`guiLink`), enables or disables the
-// controller, plays the controls fade forward after 0.3 s when switching on
-// past level 0, lets go of the move joystick when switching off in a loaded
-// level, and with setCamera enables or disables the player camera. A block
-// (SetBlockStateTrigger(true)) swallows the next request to switch on,
-// once, and clears itself; requests to switch off are never blocked. A block
-// set while a level scene is the active scene is also cleared when that
-// scene unloads, so it never carries over into the next level.
-//
-// Look sensitivity: ReInitMouseLook sets the controller's own sensitivities
-// to 0.5 horizontally and vertically. The option's sensitivity belongs to the
-// look pad's multiplier (set by the GUI) and is never applied here.
-//
-// Checkpoints: SetPlayerPosition(checkpoint) puts the body at the
-// checkpoint's world position and rotation, the player camera straight
-// ahead, and re-initialises the look. SetPlayerAtCheckpoint(list, index)
-// serves the level scripts' checkpoint lists: a negative index, an index past
-// the list (logged) or a list with missing entries (logged, the list is not
-// used) all put the player at the level's start position.
-//
-// `_playerTransform` and `_controlsFade` keep their scene-data names and are
-// public so code and tests can wire them as scene data does.
-//
-// Main thread only. References are safe handles: a level unload leaves
-// them null, and Init (or SetPlayerPosition, which binds first) finds the
-// next level's controller.
-#include <functional>
+// PlayerController: the game's one handle on the player (Singleton; it lives
+// in the menu scene beside the GUI). The body, walk, look and player camera
+// are the level's FirstPersonController: this binds to it (Init, called by
+// GameSettings after every level load), puts the player at checkpoints and
+// switches the controls and the player camera on and off whenever a camera
+// move or a puzzle takes the view. The on-screen controls are GameGUI's.
+// Main thread only. References are handles: a level unload leaves them null
+// and the next Init finds the new level's controller.
 #include <optional>
 #include <vector>
 
@@ -65,17 +23,6 @@
 
 namespace tv {
 
-// What the controls switch needs of the GUI that owns the on-screen
-// controls (GameGUI): its move joystick, its look pad and whether a level is
-// loaded. GameGUI fills it when it wakes; an unset control is skipped, and
-// without `isLevelLoaded` no level counts as loaded.
-struct PlayerGuiLink {
-  Ref<MoveJoystick> moveJoy;
-  Ref<LookPad> lookPad;
-  // GameGUI.IsLevelLoaded.
-  std::function<bool()> isLevelLoaded;
-};
-
 class PlayerController : public Singleton<PlayerController> {
   TV_COMPONENT(PlayerController)
  public:
@@ -83,15 +30,25 @@ class PlayerController : public Singleton<PlayerController> {
 
   // May be preset in scene data; Init replaces it with the one it finds.
   Ref<FirstPersonController> controller;
-  PlayerGuiLink guiLink;
 
+  // Binds the first active FirstPersonController (none: `controller` empty, the
+  // body kept). A newly bound one gives the start pose, gets its look re-initialised
+  // and the last controls state asked for (the GUI asks before the body exists).
   void Init();
+  // Body at the checkpoint's pose, camera straight ahead, look re-initialised.
   void SetPlayerPosition(GameObject* checkpoint);
+  // Negative index, index past the list or a missing entry (both logged): the start position.
   void SetPlayerAtCheckpoint(const std::vector<Ref<GameObject>>& checkpoints, int index);
+  // GameGUI's joystick and look pad shown or hidden, the controller on or off,
+  // the controls fade after 0.3 s when switching on past level 0, the joystick
+  // let go when switching off in a level; with setCamera the player camera too.
   void SetControlsState(bool state, bool setCamera);
+  // Swallows the next switch-on, once (never a switch-off); also cleared when
+  // the level scene active at the time unloads.
   void SetBlockStateTrigger(bool state);
   bool blockStateTrigger() const { return _blockSetStateTrigger; }
-  // The bound controller's look re-initialisation (sensitivities 0.5 / 0.5).
+  // The bound controller's look re-initialisation (sensitivities 0.5 / 0.5;
+  // the option's sensitivity belongs to the look pad, set by the GUI).
   void ReInitMouseLook();
 
   // The player's body (null before a level is bound).
@@ -117,9 +74,6 @@ class PlayerController : public Singleton<PlayerController> {
         .Method("ReInitMouseLook", &PlayerController::ReInitMouseLook);
   }
 
-  Ref<GameObject> _playerTransform;
-  Ref<UIAlpha> _controlsFade;
-
  protected:
   void Awake() override;
 
@@ -128,6 +82,9 @@ class PlayerController : public Singleton<PlayerController> {
   void ApplyToController(FirstPersonController& fpc);
   void OnSceneUnloaded(SceneHandle scene);
 
+  // Scene data (names as in the level data).
+  Ref<GameObject> _playerTransform;
+  Ref<UIAlpha> _controlsFade;
   bool _blockSetStateTrigger = false;
   SceneHandle _blockScene;
   Ref<FirstPersonController> _boundController;

@@ -1,8 +1,15 @@
 // GameSettings level loading: the order of the load steps, held activation,
-// the scene-loaded handler, finishedGame and the mends of bad levels.
+// the scene-loaded handler, finishedGame and the mends of bad levels. The
+// menu fixture holds the components the load calls (ads, analytics, GUI,
+// player); the ad and analytics services are recording fakes.
 #include <gtest/gtest.h>
 
 #include "GameSettingsTestSupport.h"
+#include "gui/GameGUI.h"
+#include "gui/RegisterGui.h"
+#include "services/RegisterServices.h"
+#include "unit/gameservices/ServicesTestSupport.h"
+#include "world/RegisterWorld.h"
 
 using namespace tv;
 using namespace tv::test;
@@ -11,23 +18,41 @@ namespace {
 
 constexpr float DT = 1.0f / 60;
 
+// Puts the default services back once the world (declared after it) is gone.
+struct ServicesReset {
+  ~ServicesReset() {
+    Services::SetAds(nullptr);
+    Services::SetAnalytics(nullptr);
+  }
+};
+
 class GameSettingsLevels : public GameSettingsTest {
  protected:
-  // Starts the menu and records every step of a level load in `events`.
+  // Starts the menu and records the load's scene events in `events`, each
+  // scene load with the state of the load steps at that moment.
   GameSettings& Start(std::vector<BuildListEntry> list = DefaultBuildList()) {
+    RegisterGuiComponents();
+    RegisterWorldComponents();
+    RegisterServiceComponents();
+    Services::SetAds(ads);
+    Services::SetAnalytics(analytics);
     GameSettings& gs = StartMenu(_world, std::move(list));
-    gs.loadHooks.initializeAds = [this] { events.push_back("ads"); };
-    gs.loadHooks.logFirstLevelLoaded = [this] { events.push_back("first level loaded"); };
-    gs.loadHooks.deactivateLoading = [this] { events.push_back("deactivate loading"); };
-    gs.loadHooks.initPlayer = [this] { events.push_back("init player"); };
-    gs.loadHooks.returnToMenu = [this] { events.push_back("menu"); };
     _world.Tick(DT);  // Start: GameSettings' scene-loaded handler comes first
+    analytics->Answer(true, "ready");
     SceneManager& scenes = _world.sceneManager();
     scenes.AddSceneLoaded(nullptr, "probe", [this, &scenes](SceneHandle s) {
-      events.push_back("loaded " + s.name() + ", active " + scenes.GetActiveScene().name());
+      events.push_back("loaded " + s.name() + ", active " + scenes.GetActiveScene().name() + " (" + Steps() + ")");
     });
     scenes.AddSceneUnloaded(nullptr, "probe", [this](SceneHandle s) { events.push_back("unloaded " + s.name()); });
     return gs;
+  }
+
+  // A level load as the GUI's tap starts it: the loading screen shows first.
+  void Load(GameSettings& gs, int level) {
+    GameGUI* gui = GameGUI::Instance();
+    ASSERT_NE(gui, nullptr);
+    gui->ActivateLoading(0);
+    gs.LoadLevel(level);
   }
 
   // Ticks until the load sequence ends, noting each frame the load is held
@@ -41,6 +66,18 @@ class GameSettingsLevels : public GameSettingsTest {
     EXPECT_FALSE(gs.IsLoadingLevel());
   }
 
+  // The ad service's and the loading screen's state.
+  std::string Steps() {
+    GameObject* loading = _world.FindObject("Loading", true);
+    return std::string("ads ") + (ads->IsInitialized() ? "on" : "off") + ", loading " +
+           (loading && loading->activeSelf() ? "shown" : "hidden");
+  }
+  // "first_level_loaded" events sent, after a few frames for the analytics queue.
+  long FirstLevelEvents() {
+    for (int i = 0; i < 5; ++i) _world.Tick(DT);
+    return std::count(analytics->sent.begin(), analytics->sent.end(), "first_level_loaded");
+  }
+
   std::vector<std::string> LoadedLevelScenes() const {
     std::vector<std::string> names;
     for (const auto& s : _world.scenes())
@@ -48,22 +85,28 @@ class GameSettingsLevels : public GameSettingsTest {
     return names;
   }
 
+  std::shared_ptr<tv::testing::FakeAdService> ads = std::make_shared<tv::testing::FakeAdService>();
+  std::shared_ptr<tv::testing::FakeAnalyticsService> analytics = std::make_shared<tv::testing::FakeAnalyticsService>();
+  ServicesReset _servicesReset;
   World _world;
   std::vector<std::string> events;
 };
 
 TEST_F(GameSettingsLevels, LoadUnloadsTheOldLevelThenLoadsHeldAndCallsTheStepsInOrder) {
   GameSettings& gs = Start();
-  gs.LoadLevel(1);
+  Load(gs, 1);
   RunLoad(gs);
-  EXPECT_EQ(events, (std::vector<std::string>{"ads", "held", "loaded level0, active level0", "deactivate loading",
-                                              "init player"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"held", "loaded level0, active level0 (ads on, loading shown)"}));
+  EXPECT_EQ(Steps(), "ads on, loading hidden");
+  EXPECT_EQ(FirstLevelEvents(), 0);
   events.clear();
 
-  gs.LoadLevel(2);
+  Load(gs, 2);
   RunLoad(gs);
-  EXPECT_EQ(events, (std::vector<std::string>{"unloaded level0", "ads", "held", "loaded level1, active level1",
-                                              "first level loaded", "deactivate loading", "init player"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"unloaded level0", "held",
+                                              "loaded level1, active level1 (ads on, loading shown)"}));
+  EXPECT_EQ(Steps(), "ads on, loading hidden");
+  EXPECT_EQ(FirstLevelEvents(), 1);
   EXPECT_EQ(LoadedLevelScenes(), std::vector<std::string>{"level1"});
   EXPECT_EQ(gs.levelScene.name(), "level1");
   EXPECT_EQ(_world.sceneManager().GetActiveScene().name(), "level1");
@@ -90,7 +133,7 @@ TEST_P(LevelChoice, LoadsTheSceneOfTheLevel) {
   gs.LoadLevel(c.argument);
   RunLoad(gs);
   EXPECT_EQ(LoadedLevelScenes(), std::vector<std::string>{c.scene});
-  EXPECT_EQ(std::count(events.begin(), events.end(), "first level loaded"), c.firstLevelEvent ? 1 : 0);
+  EXPECT_EQ(FirstLevelEvents(), c.firstLevelEvent ? 1 : 0);
   if (*c.logged) {
     EXPECT_EQ(CountContaining(c.logged), 1);
   }
@@ -161,7 +204,7 @@ TEST_F(GameSettingsLevels, UnloadLevelDoesNotWaitAndTheNextLoadDoesNotUnloadAgai
   events.clear();
   gs.LoadLevel(2);
   RunLoad(gs);
-  EXPECT_EQ(events.front(), "ads") << "nothing left to unload";
+  EXPECT_EQ(events.front(), "held") << "nothing left to unload";
   EXPECT_EQ(CountContaining("scene is not loaded"), 0);
 }
 
@@ -185,8 +228,9 @@ TEST_F(GameSettingsLevels, ALoadWhileAnUnloadRunsWaitsForItAndIsNotLost) {
   gs.LoadLevel(2);
   EXPECT_EQ(CountContaining("ignored"), 0);
   RunLoad(gs);
-  EXPECT_EQ(events, (std::vector<std::string>{"unloaded level0", "ads", "held", "loaded level1, active level1",
-                                              "first level loaded", "deactivate loading", "init player"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"unloaded level0", "held",
+                                              "loaded level1, active level1 (ads on, loading hidden)"}));
+  EXPECT_EQ(FirstLevelEvents(), 1);
   EXPECT_EQ(LoadedLevelScenes(), std::vector<std::string>{"level1"});
 }
 
@@ -202,17 +246,16 @@ class FailedLoad : public GameSettingsLevels, public ::testing::WithParamInterfa
 
 TEST_P(FailedLoad, EndsTheSequenceAndHandsBackToTheMenu) {
   GameSettings& gs = Start(GetParam().list);
-  gs.loadHooks.returnToMenu = [this, &gs] {
-    events.push_back("menu");
-    gs.UnloadLevel();  // as the GUI's way back to the menu does
-  };
   gs.saveData.currentLevel = 1;
-  gs.LoadLevel(-1);
+  Load(gs, -1);
   RunLoad(gs);
   EXPECT_EQ(CountContaining(GetParam().logged), 1);
-  EXPECT_EQ(CountContaining("ignored"), 0) << "the load has ended when the GUI takes over";
-  EXPECT_EQ(events.back(), "menu");
-  EXPECT_EQ(std::count(events.begin(), events.end(), "init player"), 0);
+  GameGUI* gui = GameGUI::Instance();
+  EXPECT_TRUE(gui->goingToMenu()) << "the GUI takes the player back";
+  for (int i = 0; i < 120 && gui->goingToMenu(); ++i) _world.Tick(DT);
+  EXPECT_FALSE(gui->goingToMenu());
+  EXPECT_NE(Steps().find("loading hidden"), std::string::npos) << "the menu shows, not the loading screen";
+  EXPECT_EQ(CountContaining("ignored"), 0) << "the load has ended when the GUI unloads";
   EXPECT_EQ(gs.saveData.currentLevel, 1);
   EXPECT_TRUE(LoadedLevelScenes().empty());
   EXPECT_EQ(gs.levelLoadOperation(), nullptr);

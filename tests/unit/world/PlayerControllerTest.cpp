@@ -8,6 +8,7 @@
 
 #include "core/GameSettings.h"
 #include "core/RegisterCore.h"
+#include "gui/GameGUI.h"
 #include "gui/RegisterGui.h"
 #include "gui/UIAlpha.h"
 #include "platform/base/Config.h"
@@ -82,13 +83,14 @@ class PlayerTest : public ::testing::Test {
     return int(std::count_if(logLines.begin(), logLines.end(),
                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
-  // Hands the menu's on-screen controls to the player controller, as the GUI does.
-  void LinkGui(PlayerController& pc) {
+  // A GUI owning the menu's on-screen controls, as the menu scene's GameGUI does.
+  GameGUI& AddGui() {
     moveJoy = Named("MoveJoystick").GetComponent<MoveJoystick>();
     lookPad = Named("LookPad").GetComponent<LookPad>();
-    pc.guiLink.moveJoy = moveJoy;
-    pc.guiLink.lookPad = lookPad;
-    pc.guiLink.isLevelLoaded = [this] { return levelLoaded; };
+    GameGUI& gui = world.CreateObject("GUI").AddComponent<GameGUI>();
+    gui.moveJoy = moveJoy;
+    gui.lookPad = lookPad;
+    return gui;
   }
   bool ControlsShown() const { return moveJoy->gameObject().activeSelf() && lookPad->gameObject().activeSelf(); }
   bool ControlsHidden() const { return !moveJoy->gameObject().activeSelf() && !lookPad->gameObject().activeSelf(); }
@@ -99,7 +101,6 @@ class PlayerTest : public ::testing::Test {
   SceneHandle level;
   MoveJoystick* moveJoy = nullptr;
   LookPad* lookPad = nullptr;
-  bool levelLoaded = false;
 };
 
 void ExpectAt(const Transform& t, Vector3 position, float yaw, const char* what) {
@@ -194,8 +195,7 @@ TEST_P(ControlsState, SwitchesControllerCameraGuiAndFade) {
   PlayerController* pc = PlayerController::Instance();
   ASSERT_NE(pc, nullptr);
   pc->Init();
-  LinkGui(*pc);
-  levelLoaded = c.levelLoaded;
+  AddGui().isLevelLoaded = c.levelLoaded;
   GameSettings::Instance()->saveData.currentLevel = c.currentLevel;
   FirstPersonController* fpc = Fpc();
   // Start from the opposite state, so every change shows.
@@ -230,7 +230,7 @@ TEST_F(PlayerTest, BlockSwallowsOneSwitchOnAndNeverASwitchOff) {
   LoadMenuAndLevel();
   PlayerController* pc = PlayerController::Instance();
   pc->Init();
-  LinkGui(*pc);
+  AddGui();
   FirstPersonController* fpc = Fpc();
   pc->SetControlsState(true, true);
   pc->SetBlockStateTrigger(true);
@@ -299,11 +299,10 @@ TEST_F(PlayerTest, SensitivityIsTheReInitValueWhateverTheOption) {
 }
 
 TEST_F(PlayerTest, NoControllerLeavesTheBodyAndSkipsTheControllerSteps) {
-  LoadFile("player_menu.scene.json");
+  LoadFile("player_standin.scene.json");  // its body is a stand-in object
   Tick();
   PlayerController* pc = PlayerController::Instance();
-  GameObject& stand = world.CreateObject("stand-in");
-  pc->_playerTransform = &stand;
+  GameObject& stand = Named("StandIn");
   pc->Init();
   EXPECT_FALSE(pc->controller);
   EXPECT_EQ(pc->PlayerTransform(), &stand.transform());
@@ -336,7 +335,6 @@ TEST_F(LoadFlow, EveryLevelLoadBindsThePlayerToTheNewBody) {
   StartMenu();
   PlayerController* pc = PlayerController::Instance();
   ASSERT_NE(pc, nullptr);
-  ASSERT_TRUE(GameSettings::Instance()->loadHooks.initPlayer) << "set when the player controller woke";
   pc->SetControlsState(false, true);
   LoadLevelAndWait();
   FirstPersonController* first = Fpc();
