@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "app/App.h"
 #include "app/InputCommands.h"
@@ -13,6 +14,7 @@
 #include "gui/GameGUI.h"
 #include "gui/RegisterGui.h"
 #include "platform/audio/Audio.h"
+#include "platform/backend/curl/CurlHttpClient.h"
 #include "platform/base/Config.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
@@ -57,7 +59,7 @@ namespace {
 std::function<void()> InstallAudio(World& world, bool silent) {
   Audio::SetGeneratedRoot(Config::Global().GetString("generated_assets_dir", TOVRIN_GENERATED_ASSETS));
   if (silent)
-    Audio::Install(Audio::MakeGameTimeNullDevice());
+    Audio::Install(nullptr);  // the null device on the game clock
   else
     Audio::Install(AudioDevice::CreateSdlMixer());
   const World::SystemId update = world.AddSystem(FramePhase::PostFrame, [] { Audio::Device().Update(); });
@@ -70,6 +72,9 @@ std::function<void()> InstallAudio(World& world, bool silent) {
 }  // namespace
 
 std::function<void()> InstallEngineSystems(App& app) {
+  // The real HTTP client first, on the main thread before any worker exists
+  // (its library set-up is not thread-safe).
+  Services::SetHttp(std::make_shared<CurlHttpClient>());
   return InstallEngineSystems(app.world(), *app.renderDevice(), app.commandLine().headless);
 }
 
@@ -83,10 +88,8 @@ std::function<void()> InstallEngineSystems(World& world, RenderDevice& device, b
   auto ui = std::make_shared<UISystem>(world, &device);
   // Colliders, triggers and the player's body; stepped in the Physics phase.
   std::shared_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  // The HTTP client now, on the main thread before any worker exists (its
-  // library set-up is not thread-safe); its transfers and the analytics
-  // worker end before the world does.
-  Services::Http();
+  // The HTTP client's transfers and the analytics worker end before the
+  // world does.
   std::function<void()> stopAudio = InstallAudio(world, silentAudio);
   return [render, ui, physics, stopAudio]() mutable {
     physics.reset();

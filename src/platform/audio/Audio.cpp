@@ -1,6 +1,5 @@
 #include "platform/audio/Audio.h"
 
-#include "platform/backend/null/audio/NullAudioDevice.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -20,6 +19,10 @@ AudioState& State() {
   return state;
 }
 
+std::unique_ptr<AudioDevice> GameTimeNullDevice() {
+  return AudioDevice::CreateNull([] { return Time::time; });
+}
+
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -29,7 +32,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 AudioDevice& Audio::Device() {
   AudioState& s = State();
   if (!s.device) {
-    s.device = MakeGameTimeNullDevice();
+    s.device = GameTimeNullDevice();
     ++s.generation;
   }
   return *s.device;
@@ -39,7 +42,7 @@ AudioDevice* Audio::Installed() { return State().device.get(); }
 
 void Audio::Install(std::unique_ptr<AudioDevice> device) {
   AudioState& s = State();
-  s.device = device ? std::move(device) : MakeGameTimeNullDevice();
+  s.device = device ? std::move(device) : GameTimeNullDevice();
   ++s.generation;
 }
 
@@ -47,14 +50,6 @@ void Audio::Shutdown() {
   AudioState& s = State();
   s.device.reset();
   ++s.generation;
-}
-
-NullAudioDevice* Audio::Null() { return dynamic_cast<NullAudioDevice*>(State().device.get()); }
-
-std::unique_ptr<NullAudioDevice> Audio::MakeGameTimeNullDevice() {
-  auto device = std::make_unique<NullAudioDevice>();
-  device->SetClock([] { return Time::time; });
-  return device;
 }
 
 std::uint64_t Audio::Generation() { return State().generation; }

@@ -6,7 +6,7 @@
 // windowed runs, the null device headless) and shuts it down before its world
 // goes. Until a device is installed, Device() makes a null device whose clock
 // is the game time (Time::time), so tests hear "nothing" but can read what was
-// played from Null()->Events().
+// played from NullAudioDevice::Installed()->Events().
 //
 // Installing or shutting down a device invalidates every source id made on
 // the one before; AudioSource notices through Generation() and makes a new
@@ -23,7 +23,6 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/backend/null/audio/NullAudioDevice.h"
 
 namespace tv {
 
@@ -37,14 +36,10 @@ class Audio {
   // The installed device or null; never makes one (teardown paths).
   static AudioDevice* Installed();
   // Replaces the installed device (the old one is destroyed with its
-  // sources). A null pointer installs a fresh null device.
+  // sources). A null pointer installs a fresh null device on the game clock.
   static void Install(std::unique_ptr<AudioDevice> device);
   // Destroys the installed device; the next Device() makes a fresh null one.
   static void Shutdown();
-  // The installed device when it is the null device, else null. Never makes one.
-  static NullAudioDevice* Null();
-  // A null device whose clock is the game time (Time::time).
-  static std::unique_ptr<NullAudioDevice> MakeGameTimeNullDevice();
   // Changes whenever a device is installed or shut down.
   static std::uint64_t Generation();
 
