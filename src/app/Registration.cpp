@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/InputCommands.h"
 #include "app/ScriptDriver.h"
+#include "app/SdlInputCommands.h"
 #include "audio/RegisterGameAudio.h"
 #include "core/GameSettings.h"
 #include "core/RegisterCore.h"
@@ -15,7 +16,7 @@
 #include "gui/RegisterGui.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/curl/CurlHttpClient.h"
-#include "platform/base/Config.h"
+#include "platform/backend/sdl2_gles3/services/SdlLinkOpener.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
 #include "platform/graphics/RegisterGraphics.h"
@@ -26,6 +27,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/services/OpenLink.h"
 #include "platform/ui/RegisterUI.h"
 #include "platform/ui/UISystem.h"
 #include "puzzles/RegisterPuzzles.h"
@@ -49,15 +51,9 @@ void RegisterAllComponents() {
 
 namespace {
 
-#ifndef TOVRIN_GENERATED_ASSETS
-#define TOVRIN_GENERATED_ASSETS ""
-#endif
-
-// The audio device of the run (SDL2_mixer windowed, the silent null device
-// headless) and where "generated/..." sounds are found: the configuration's
-// "generated_assets_dir", else the build's own output folder.
+// The audio device of the run: SDL2_mixer windowed, the silent null device
+// headless.
 std::function<void()> InstallAudio(World& world, bool silent) {
-  Audio::SetGeneratedRoot(Config::Global().GetString("generated_assets_dir", TOVRIN_GENERATED_ASSETS));
   if (silent)
     Audio::Install(nullptr);  // the null device on the game clock
   else
@@ -75,7 +71,15 @@ std::function<void()> InstallEngineSystems(App& app) {
   // The real HTTP client first, on the main thread before any worker exists
   // (its library set-up is not thread-safe).
   Services::SetHttp(std::make_shared<CurlHttpClient>());
-  return InstallEngineSystems(app.world(), *app.renderDevice(), app.commandLine().headless);
+  std::function<void()> teardown =
+      InstallEngineSystems(app.world(), *app.renderDevice(), app.commandLine().headless);
+  // Links go to the system's handler in windowed runs; headless runs log them.
+  if (app.commandLine().headless) return teardown;
+  SetLinkOpener(std::make_shared<SdlLinkOpener>());
+  return [teardown] {
+    SetLinkOpener(nullptr);
+    teardown();
+  };
 }
 
 std::function<void()> InstallEngineSystems(World& world, RenderDevice& device, bool silentAudio) {
@@ -228,6 +232,7 @@ Result<StepFn> BuildCameraStep(const ScriptLine& line) {
 
 void RegisterScriptCommands(App& app, ScriptDriver& driver) {
   RegisterInputCommands(app, driver);
+  RegisterSdlInputCommands(app, driver);
   driver.SetSaveSource([]() -> std::optional<ojson> {
     GameSettings* settings = GameSettings::Instance();
     if (!settings) return std::nullopt;

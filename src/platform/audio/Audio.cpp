@@ -11,7 +11,6 @@ namespace {
 struct AudioState {
   std::unique_ptr<AudioDevice> device;
   std::uint64_t generation = 1;
-  std::string generatedRoot;
 };
 
 AudioState& State() {
@@ -54,15 +53,12 @@ void Audio::Shutdown() {
 
 std::uint64_t Audio::Generation() { return State().generation; }
 
-void Audio::SetGeneratedRoot(std::string directory) {
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  State().generatedRoot = std::move(directory);
-}
+void Audio::SetGeneratedRoot(std::string directory) { SetGeneratedAssetsRoot(std::move(directory)); }
 
-const std::string& Audio::GeneratedRoot() { return State().generatedRoot; }
+const std::string& Audio::GeneratedRoot() { return GeneratedAssetsRoot(); }
 
 std::string Audio::ResolveGenerated(const std::string& fullPath) {
-  const std::string& generated = State().generatedRoot;
+  const std::string& generated = GeneratedAssetsRoot();
   if (generated.empty()) return fullPath;
   const std::string prefix = GENERATED_PREFIX;
   std::string below = fullPath;

@@ -13,9 +13,9 @@
 // source on the new device at its next use (see AudioSource.h).
 //
 // Generated assets: a scene path "generated/sounds/x.wav" names a file the
-// build writes (tools/asset-gen) into the build's assets/generated folder,
-// not into the source assets tree. SetGeneratedRoot() names that folder;
-// ResolveGenerated() maps such paths into it.
+// build writes (tools/asset-gen); the folder it is found in is the engine's
+// generated assets root (platform/engine/AssetPath.h), which
+// SetGeneratedRoot() sets. ResolveGenerated() maps full paths into it.
 //
 // Main thread only.
 #include <cstdint>
@@ -23,13 +23,14 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/engine/AssetPath.h"
 
 namespace tv {
 
 class Audio {
  public:
   // The path prefix, below the assets root, of files the build generates.
-  static constexpr const char* GENERATED_PREFIX = "generated/";
+  static constexpr const char* GENERATED_PREFIX = GENERATED_ASSETS_PREFIX;
 
   // The installed device; never fails (a null device is made when none is).
   static AudioDevice& Device();
@@ -43,8 +44,8 @@ class Audio {
   // Changes whenever a device is installed or shut down.
   static std::uint64_t Generation();
 
-  // Folder of the build's generated assets; empty (the default) leaves
-  // "generated/..." paths under the assets root.
+  // The engine's generated assets root (SetGeneratedAssetsRoot); empty (the
+  // default) leaves "generated/..." paths under the assets root.
   static void SetGeneratedRoot(std::string directory);
   static const std::string& GeneratedRoot();
   // `fullPath` as resolved against the assets root (or a bare relative
