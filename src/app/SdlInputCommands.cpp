@@ -63,7 +63,7 @@ bool Resolve(App& app, ScriptDriver& d, const Target& t, PointF& out, std::strin
   return true;
 }
 
-StepFn BuildSdlStep(App& app, const ScriptLine& line, std::string& error) {
+Result<StepFn> BuildSdlStep(App& app, const ScriptLine& line) {
   const auto& w = line.words;
   const std::string usage =
       "sdl mouse down|up|move TARGET | sdl finger down|move|up ID TARGET | sdl focus lost|gained "
@@ -78,14 +78,11 @@ StepFn BuildSdlStep(App& app, const ScriptLine& line, std::string& error) {
     ok = w.size() >= 5 && ReadPhase(w[2], phase) && ParseFloat(w[3], id) && id >= 0 && id == std::floor(id) &&
          ReadTarget(w, 4, target);
   if (what == "focus") ok = w.size() == 3 && (w[2] == "lost" || w[2] == "gained");
-  if (!ok) {
-    error = usage;
-    return nullptr;
-  }
+  if (!ok) return Failure{usage};
   App* a = &app;
   const bool gained = what == "focus" && w[2] == "gained";
   const auto finger = static_cast<std::int64_t>(id);
-  return [a, line, what, phase, target, finger, gained](ScriptDriver& d) {
+  return StepFn([a, line, what, phase, target, finger, gained](ScriptDriver& d) {
     if (!a->window() || !a->window()->HasGlContext()) {
       d.Fail(line, "sdl steps need a window (a run without --headless, with a display)");
       return StepStatus::Done;
@@ -111,14 +108,14 @@ StepFn BuildSdlStep(App& app, const ScriptLine& line, std::string& error) {
     }
     if (!pushed) d.Fail(line, "SDL did not take the event: " + why);
     return StepStatus::Done;
-  };
+  });
 }
 
 }  // namespace
 
 void RegisterSdlInputCommands(App& app, ScriptDriver& driver) {
   App* a = &app;
-  driver.RegisterCommand("sdl", [a](const ScriptLine& line, std::string& error) { return BuildSdlStep(*a, line, error); });
+  driver.RegisterCommand("sdl", [a](const ScriptLine& line) { return BuildSdlStep(*a, line); });
 }
 
 }  // namespace tv

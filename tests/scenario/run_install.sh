@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed game, moved: installs the built tree into a temporary prefix,
 # moves the prefix elsewhere and runs the moved game headless on a script
-# (first start, a level load). Every file of the install must be in place,
+# (first start, a level load: the script waits for it). Every file of the install must be in place,
 # the game must take all its folders from the moved prefix, and no line may
 # warn or fail.
 #   run_install.sh BUILD_DIR RUN_SCRIPT SCRIPT OUTDIR
@@ -28,7 +28,7 @@ grep -q '^Icon=tovrin$' "$root/share/applications/tovrin.desktop" || { echo "the
 unset TOVRIN_ASSETS TOVRIN_CONFIG TOVRIN_GENERATED
 "$runner" "$root/bin/tovrin" "$script" 0 "$out/run" \
   "check=stderr.txt:Folders: assets $root/share/tovrin (installed data folder), config $root/share/tovrin/config/tovrin.conf (installed data folder), generated $root/share/tovrin/generated (installed data folder)" \
-  "check=stderr.txt:Load All First start" "check=stderr.txt:LOADED SCENE tutorial" || exit 1
+  "check=stderr.txt:Load All First start" || exit 1
 if grep -E "warning:|error:" "$out/run/stderr.txt"; then
   echo "the installed game warned or failed (above)"; exit 1
 fi

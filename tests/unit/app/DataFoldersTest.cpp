@@ -108,7 +108,8 @@ TEST_P(FolderTable, FirstPlaceHoldingTheFilesWins) {
   EXPECT_EQ(f.assets.path, t.At(dir));
   EXPECT_EQ(f.assets.from, from);
   EXPECT_EQ(f.config.path, t.At(dir + "/config/tovrin.conf"));
-  EXPECT_EQ(f.generated.path, t.At(dir + "/generated"));
+  // There is no flag for the generated files: the environment comes first.
+  EXPECT_EQ(f.generated.path, t.At((from == "--assets" ? std::string("env") : dir) + "/generated"));
   EXPECT_NE(f.Describe().find("assets " + t.At(dir) + " (" + from + ")"), std::string::npos) << f.Describe();
 }
 
