@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Set up, build and run Tovrin.
-#   ./tovrin.sh play [game args]   build and play
-#   ./tovrin.sh test               build with g++ and run every test, then the
-#                                  same with clang under ASan + UBSan
+#   ./tovrin.sh play [game args]   build the game alone (build-play/) and play
+#   ./tovrin.sh test               build everything with g++ (build/) and run
+#                                  every test, then the same with clang under
+#                                  ASan + UBSan (build-asan/)
 #   ./tovrin.sh bench              build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -26,13 +27,21 @@ install_deps() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
-configure_build() { # dir compiler extra-cmake-args...
+# Each use has its own build folder, so one's cached options never decide
+# another's (a `test` after a `play` still builds with warnings as errors).
+configure() { # dir compiler extra-cmake-args...
   local dir=$1 cxx=$2; shift 2
   local cc=gcc; [ "$cxx" = clang++ ] && cc=clang
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
+  elif [ $# -gt 0 ]; then
+    cmake -S . -B "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$(jobs)"
+}
+
+configure_build() { # dir compiler extra-cmake-args...: configures, then builds everything
+  configure "$@"
+  cmake --build "$1" -j "$(jobs)"
 }
 
 run_ctest() { # dir
@@ -42,9 +51,11 @@ run_ctest() { # dir
 cmd=${1:-play}; shift || true
 case "$cmd" in
   play)
+    # The game and the files it plays with; no tests, tools or benchmarks.
     install_deps
-    configure_build build g++ -DTOVRIN_BENCH=OFF
-    exec ./build/tovrin "$@"
+    configure build-play g++ -DTOVRIN_TESTS=OFF -DTOVRIN_BENCH=OFF
+    cmake --build build-play -j "$(jobs)" --target tovrin
+    exec ./build-play/tovrin "$@"
     ;;
   test)
     install_deps

@@ -2,13 +2,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "app/FixtureRegistration.h"
 #include "app/FlyCamera.h"
 #include "app/Registration.h"
+#include "app/StopSignals.h"
+#include "platform/backend/sdl2_gles3/BasePath.h"
 #include "platform/backend/sdl2_gles3/Display.h"
 #include "platform/base/Config.h"
 #include "platform/base/Log.h"
+#include "platform/engine/AssetPath.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Random.h"
@@ -19,24 +23,46 @@
 #include "platform/render/Window.h"
 #include "platform/graphics/Screen.h"
 
-#ifndef TOVRIN_DEFAULT_ASSETS
-#define TOVRIN_DEFAULT_ASSETS "assets"
-#endif
-
 namespace tv {
 namespace fs = std::filesystem;
 
 App::App(CommandLine commandLine) : _cl(std::move(commandLine)) {}
+App::App(CommandLine commandLine, FolderSearch search) : _cl(std::move(commandLine)), _search(std::move(search)) {}
 App::~App() { Shutdown(); }
 
-std::string App::DefaultAssetsDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path beside = exe.parent_path() / "assets";
-    if (fs::exists(beside / "build_list.json", ec)) return beside.string();
+namespace {
+
+std::string Listed(const std::vector<std::string>& places) {
+  std::string out;
+  for (const std::string& p : places) out += (out.empty() ? "" : ", ") + p;
+  return out.empty() ? std::string("nowhere") : out;
+}
+
+}  // namespace
+
+// The folders first, so the one line naming them comes before anything they
+// hold is read. A missing configuration is an error, not a stop: the game
+// runs without the values it holds (no save record), as each user says.
+bool App::LoadConfiguration(std::string& error) {
+  _folders = FindDataFolders(_search ? *_search : FolderSearch::ForProcess(_cl, ExecutableFolder(_cl.headless)));
+  for (const FoundFolder* f : {&_folders.assets, &_folders.config, &_folders.generated})
+    for (const std::string& warning : f->warnings) LogWarning(warning);
+  LogInfo(_folders.Describe());
+  if (!_folders.assets.found())
+    LogError("no assets folder with a build list; tried ", Listed(_folders.assets.tried));
+  if (!_folders.generated.found())
+    LogWarning("no folder of generated sounds and textures; tried ", Listed(_folders.generated.tried));
+  SetGeneratedAssetsRoot(_folders.generated.path);
+
+  if (!_folders.config.found()) {
+    LogError("Config: no configuration file; tried ", Listed(_folders.config.tried),
+             "; running without its values");
+  } else if (!Config::Global().LoadFile(_folders.config.path).ok() && !_cl.configFile.empty()) {
+    error = "the configuration file " + _cl.configFile + " cannot be used";
+    return false;
   }
-  return TOVRIN_DEFAULT_ASSETS;
+  if (!_cl.dataDir.empty()) Config::Global().Set("data_dir", _cl.dataDir);
+  return true;
 }
 
 bool App::Start(std::string& error) {
@@ -47,12 +73,7 @@ bool App::Start(std::string& error) {
   }
   log::SetLevel(level);
 
-  std::string config = _cl.configFile.empty() ? Config::DefaultPath() : _cl.configFile;
-  if (!Config::Global().LoadFile(config).ok() && !_cl.configFile.empty()) {
-    error = "the configuration file cannot be used";
-    return false;
-  }
-  if (!_cl.dataDir.empty()) Config::Global().Set("data_dir", _cl.dataDir);
+  if (!LoadConfiguration(error)) return false;
 
   Application::isHeadless = _cl.headless;
   Random::Global().InitState(_cl.seed);
@@ -74,7 +95,10 @@ bool App::Start(std::string& error) {
   _teardown = InstallEngineSystems(*this);
 
   SceneManager& sm = _world->sceneManager();
-  std::string assets = _cl.assetsDir.empty() ? DefaultAssetsDir() : _cl.assetsDir;
+  // Without a build list anywhere, the last place tried (the build's own
+  // folder) still names the root in the lines of what cannot be found.
+  const FoundFolder& found = _folders.assets;
+  const std::string assets = found.found() ? found.path : found.tried.empty() ? std::string("assets") : found.tried.back();
   sm.SetAssetsRoot(assets);
   const bool haveBuildList = sm.LoadBuildList(assets + "/build_list.json").ok();
 
@@ -189,6 +213,10 @@ int App::Run() {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     LogInfo("timing: start-up to first scene loaded ", ms, " ms");
   }
+  // Headless runs stopped from outside end as a closed window does.
+  std::optional<StopSignals> signals;
+  if (_cl.headless) signals.emplace();
+  int stoppedBy = 0;
   FrameLimiter limiter(Application::targetFrameRate > 0 ? Application::targetFrameRate : 60);
   RenderScaleController renderScale(RenderScaleFromConfig());
   _device->SetRenderScale(renderScale.scale());
@@ -196,6 +224,10 @@ int App::Run() {
   int frame = 0;
   bool keepAwake = false;
   while (!_quit) {
+    if ((stoppedBy = StopSignals::Received()) != 0) {
+      LogInfo("stopping on ", StopSignals::Name(stoppedBy), " as on closing the window");
+      break;
+    }
     if (_driver) {
       _driver->Step();
       // A screenshot asked for by the last steps is taken from one more frame.
@@ -241,7 +273,8 @@ int App::Run() {
   if (_driver) {
     code = _driver->exitCode();
     for (const auto& f : _driver->failures()) std::fprintf(stderr, "FAILED %s\n", f.c_str());
-    if (!_driver->finished()) LogInfo("script stopped before its end (frame limit)");
+    if (!_driver->finished())
+      LogInfo("script stopped before its end (", stoppedBy ? StopSignals::Name(stoppedBy) : "frame limit", ")");
   }
   if (_cl.timings) LogInfo("timing: frames run ", frame);
   return code;

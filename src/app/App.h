@@ -4,10 +4,12 @@
 // a fixed time step; windowed runs use SDL2 + OpenGL ES 3.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DataFolders.h"
 #include "app/ScriptDriver.h"
 #include "platform/engine/World.h"
 
@@ -20,6 +22,8 @@ struct RenderScaleSetting;
 class App {
  public:
   explicit App(CommandLine commandLine);
+  // Tests give the folder search; the game searches its own process's places.
+  App(CommandLine commandLine, FolderSearch search);
   ~App();
 
   // Runs until quit; returns the process exit code (0 ok, 1 failed
@@ -32,6 +36,8 @@ class App {
   Window* window() { return _window.get(); }
   RenderDevice* renderDevice() { return _device.get(); }
   const CommandLine& commandLine() const { return _cl; }
+  // The folders chosen at start-up (valid once Run() has started).
+  const DataFolders& folders() const { return _folders; }
   void RequestQuit() { _quit = true; }
   // Writes the current frame to `path` as PNG; false when nothing can be read.
   bool Screenshot(const std::string& path);
@@ -39,10 +45,9 @@ class App {
   // without it the request is logged and skipped).
   void RequestScreenshot(const std::string& name);
 
-  static std::string DefaultAssetsDir();
-
  private:
   bool Start(std::string& error);
+  bool LoadConfiguration(std::string& error);
   void HandleWindowEvents();
   // The configuration's "render_scale" (100, 75, 50 or auto; default auto
   // on handheld devices, 100 elsewhere).
@@ -50,6 +55,8 @@ class App {
   void Shutdown();
 
   CommandLine _cl;
+  std::optional<FolderSearch> _search;
+  DataFolders _folders;
   std::unique_ptr<World> _world;
   std::unique_ptr<Window> _window;
   std::unique_ptr<RenderDevice> _device;

@@ -26,7 +26,8 @@ bool ParseFloat(const std::string& s, float& out) {
 // Window pixels (top-left origin) -> screen pixels (y up).
 Vector2 FromScript(float x, float y) { return {x, static_cast<float>(Input::screenHeight()) - y}; }
 
-// Where a named object is on screen; false (with `why`) when it is not visible.
+}  // namespace
+
 bool ScreenPointOf(ScriptDriver& d, const std::string& name, Vector2& out, std::string& why) {
   GameObject* g = d.FindNamed(name);
   if (!g) {
@@ -56,6 +57,8 @@ bool ScreenPointOf(ScriptDriver& d, const std::string& name, Vector2& out, std::
   out = {p.x, p.y};
   return true;
 }
+
+namespace {
 
 // A point given either as NAME or as X Y starting at words[i]; advances i.
 struct PointArg {

@@ -8,11 +8,19 @@
 // screenshot. A NAME is a UI object (its rectangle's centre) or a 3D object
 // (its position as seen by the main camera). A tap presses in one frame and
 // releases in the next; a drag presses, moves once per frame and releases.
+#include <string>
+
+#include "platform/math/Vector.h"
+
 namespace tv {
 
 class App;
 class ScriptDriver;
 
 void RegisterInputCommands(App& app, ScriptDriver& driver);
+
+// Where a named object is on screen, in screen pixels (origin bottom-left);
+// false (with `why`) when it is missing, inactive or not in view.
+bool ScreenPointOf(ScriptDriver& d, const std::string& name, Vector2& out, std::string& why);
 
 }  // namespace tv

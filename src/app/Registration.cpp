@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "app/App.h"
 #include "app/InputCommands.h"
 #include "app/ScriptDriver.h"
+#include "app/SdlInputCommands.h"
 #include "audio/RegisterGameAudio.h"
 #include "core/GameSettings.h"
 #include "core/RegisterCore.h"
@@ -13,7 +15,8 @@
 #include "gui/GameGUI.h"
 #include "gui/RegisterGui.h"
 #include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
+#include "platform/backend/curl/CurlHttpClient.h"
+#include "platform/backend/sdl2_gles3/services/SdlLinkOpener.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
 #include "platform/graphics/RegisterGraphics.h"
@@ -24,6 +27,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/services/OpenLink.h"
 #include "platform/ui/RegisterUI.h"
 #include "platform/ui/UISystem.h"
 #include "puzzles/RegisterPuzzles.h"
@@ -47,17 +51,11 @@ void RegisterAllComponents() {
 
 namespace {
 
-#ifndef TOVRIN_GENERATED_ASSETS
-#define TOVRIN_GENERATED_ASSETS ""
-#endif
-
-// The audio device of the run (SDL2_mixer windowed, the silent null device
-// headless) and where "generated/..." sounds are found: the configuration's
-// "generated_assets_dir", else the build's own output folder.
+// The audio device of the run: SDL2_mixer windowed, the silent null device
+// headless.
 std::function<void()> InstallAudio(World& world, bool silent) {
-  Audio::SetGeneratedRoot(Config::Global().GetString("generated_assets_dir", TOVRIN_GENERATED_ASSETS));
   if (silent)
-    Audio::Install(Audio::MakeGameTimeNullDevice());
+    Audio::Install(nullptr);  // the null device on the game clock
   else
     Audio::Install(AudioDevice::CreateSdlMixer());
   const World::SystemId update = world.AddSystem(FramePhase::PostFrame, [] { Audio::Device().Update(); });
@@ -70,7 +68,18 @@ std::function<void()> InstallAudio(World& world, bool silent) {
 }  // namespace
 
 std::function<void()> InstallEngineSystems(App& app) {
-  return InstallEngineSystems(app.world(), *app.renderDevice(), app.commandLine().headless);
+  // The real HTTP client first, on the main thread before any worker exists
+  // (its library set-up is not thread-safe).
+  Services::SetHttp(std::make_shared<CurlHttpClient>());
+  std::function<void()> teardown =
+      InstallEngineSystems(app.world(), *app.renderDevice(), app.commandLine().headless);
+  // Links go to the system's handler in windowed runs; headless runs log them.
+  if (app.commandLine().headless) return teardown;
+  SetLinkOpener(std::make_shared<SdlLinkOpener>());
+  return [teardown] {
+    SetLinkOpener(nullptr);
+    teardown();
+  };
 }
 
 std::function<void()> InstallEngineSystems(World& world, RenderDevice& device, bool silentAudio) {
@@ -83,10 +92,8 @@ std::function<void()> InstallEngineSystems(World& world, RenderDevice& device, b
   auto ui = std::make_shared<UISystem>(world, &device);
   // Colliders, triggers and the player's body; stepped in the Physics phase.
   std::shared_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  // The HTTP client now, on the main thread before any worker exists (its
-  // library set-up is not thread-safe); its transfers and the analytics
-  // worker end before the world does.
-  Services::Http();
+  // The HTTP client's transfers and the analytics worker end before the
+  // world does.
   std::function<void()> stopAudio = InstallAudio(world, silentAudio);
   return [render, ui, physics, stopAudio]() mutable {
     physics.reset();
@@ -225,6 +232,7 @@ Result<StepFn> BuildCameraStep(const ScriptLine& line) {
 
 void RegisterScriptCommands(App& app, ScriptDriver& driver) {
   RegisterInputCommands(app, driver);
+  RegisterSdlInputCommands(app, driver);
   driver.SetSaveSource([]() -> std::optional<ojson> {
     GameSettings* settings = GameSettings::Instance();
     if (!settings) return std::nullopt;

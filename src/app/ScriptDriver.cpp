@@ -8,6 +8,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 
 namespace tv {
 
@@ -116,8 +117,10 @@ Status ScriptDriver::CheckExpression(const std::vector<std::string>& w, size_t i
   if (kind == "field" && n == 5 && IsOp(w[i + 3]) && w[i + 2].find('.') != std::string::npos) return {};
   if (kind == "scene" && n == 3 && (w[i + 2] == "loaded" || w[i + 2] == "unloaded")) return {};
   if (kind == "log" && n == 2) return {};
+  if (kind == "position" && n == 5 && (w[i + 2] == "x" || w[i + 2] == "y" || w[i + 2] == "z") && IsOp(w[i + 3]))
+    return {};
   return Failure{"cannot read the expression (save PTR OP VALUE | active NAME true|false | field NAME C.f OP VALUE | "
-                 "scene NAME loaded|unloaded | log \"text\")"};
+                 "position NAME x|y|z OP VALUE | scene NAME loaded|unloaded | log \"text\")"};
 }
 
 bool ScriptDriver::Evaluate(const std::vector<std::string>& w, size_t i, std::string& why) const {
@@ -156,6 +159,16 @@ bool ScriptDriver::Evaluate(const std::vector<std::string>& w, size_t i, std::st
     }
     if (is != want) why = w[i + 1] + " is " + (is ? "active" : "inactive");
     return is == want;
+  }
+  if (kind == "position") {
+    GameObject* g = FindNamed(w[i + 1]);
+    if (!g) {
+      why = "no object named " + w[i + 1];
+      return false;
+    }
+    const Vector3 p = g->transform().position();
+    const float axis = w[i + 2] == "x" ? p.x : w[i + 2] == "y" ? p.y : p.z;
+    return CompareJson(ojson(axis), w[i + 3], ParseScriptValue(w[i + 4]), why);
   }
   if (kind == "field") {
     GameObject* g = FindNamed(w[i + 1]);

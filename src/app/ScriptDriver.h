@@ -7,6 +7,7 @@
 //   expect EXPR | dump save|scene|log FILE | quit
 //   EXPR: save /json/pointer OP VALUE | active NAME true|false
 //         | field NAME Component.field[/pointer] OP VALUE | scene NAME loaded|unloaded
+//         | position NAME x|y|z OP VALUE (world position)
 //         | log "text"          OP: == != < <= > >=
 // Other commands (tap, drag, touch, move, look, key, teleport, screenshot)
 // are registered by the modules that provide them, with RegisterCommand.

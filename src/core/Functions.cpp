@@ -36,12 +36,8 @@ std::string Functions::StoreLink() {
 
 bool Functions::RateGame() {
   const std::string link = StoreLink();
-  if (link.empty()) return false;
-  if (!OpenUrl(link)) {
-    LogWarning("RateGame: the platform did not open the store page");
-    return false;
-  }
-  return true;
+  // OpenUrl logs a refusal or a failed open itself.
+  return !link.empty() && OpenUrl(link);
 }
 
 }  // namespace tv

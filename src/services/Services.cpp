@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/backend/curl/CurlHttpClient.h"
+#include "platform/http/NullHttpClient.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/storage/PreferencesStore.h"
@@ -42,7 +42,7 @@ AdService& Services::Ads() {
 HttpClient& Services::Http() {
   Installed& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (!s.http) s.http = std::make_shared<CurlHttpClient>();
+  if (!s.http) s.http = std::make_shared<NullHttpClient>();
   return *s.http;
 }
 

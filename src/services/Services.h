@@ -7,11 +7,11 @@
 //   - analytics: a LocalAnalyticsService writing into the save record's
 //     data directory (Config "data_dir", else the preferences store's default);
 //   - ads: a LocalAdService (ready once initialised);
-//   - HTTP: a CurlHttpClient. The application asks for it during start-up,
-//     on the main thread before any worker exists, because the first curl
-//     client performs libcurl's process-wide initialisation.
-// Tests install their own (NullHttpClient, fakes) before the components that
-// use them become active.
+//   - HTTP: a NullHttpClient (offline). The application installs the real
+//     client during start-up, on the main thread before any worker exists,
+//     because the first one performs its library's process-wide set-up.
+// Tests install their own (fakes, a client on a local server) before the
+// components that use them become active.
 //
 // Ownership: shared. A component never keeps the reference it was given
 // across frames; it asks again. Replacing a service does not shut the old

@@ -3,7 +3,8 @@
 #   run_script.sh GAME SCRIPT EXPECTED_CODE OUTDIR [check=FILE:TEXT ...] [game args...]
 # ${OUT} in the script is replaced by OUTDIR; each check= requires that
 # OUTDIR/FILE exists and contains TEXT. Set KEEP_DATA=1 to keep OUTDIR/data
-# from an earlier run (for tests that start the game twice).
+# from an earlier run (for tests that start the game twice), WINDOWED=1 to
+# run with a window (under a display such as Xvfb) instead of headless.
 set -u
 game=$1 script=$2 expected=$3 out=$4; shift 4
 checks=()
@@ -15,7 +16,9 @@ else
 fi
 mkdir -p "$out"
 sed "s#\${OUT}#$out#g" "$script" > "$out/run.script"
-"$game" --headless --script "$out/run.script" --data-dir "$out/data" "$@" > "$out/stdout.txt" 2> "$out/stderr.txt"
+mode=(--headless)
+[ "${WINDOWED:-0}" = 1 ] && mode=()
+"$game" "${mode[@]}" --script "$out/run.script" --data-dir "$out/data" "$@" > "$out/stdout.txt" 2> "$out/stderr.txt"
 code=$?
 if [ "$code" != "$expected" ]; then
   echo "exit code $code, expected $expected"; cat "$out/stderr.txt"; exit 1

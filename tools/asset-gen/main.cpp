@@ -1,5 +1,6 @@
 // asset-gen: writes the game's generated sounds and textures.
-//   asset-gen --out DIR     writes DIR/sounds/*.wav, DIR/textures/*.png and
+//   asset-gen --out DIR     writes DIR/sounds/*.wav, DIR/textures/*.png,
+//                           the application icon DIR/icon/tovrin.png and
 //                           DIR/manifest.txt (one written file a line)
 // The output depends only on the program: the same bytes on every run.
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "IconArt.h"
 #include "SoundBank.h"
 #include "TextureBank.h"
 #include "WavWriter.h"
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(fs::path(out) / "sounds", ec);
-  fs::create_directories(fs::path(out) / "textures", ec);
+  if (!ec) fs::create_directories(fs::path(out) / "textures", ec);
+  if (!ec) fs::create_directories(fs::path(out) / "icon", ec);
   if (ec) {
     std::fprintf(stderr, "asset-gen: cannot create '%s': %s\n", out.c_str(), ec.message().c_str());
     return 1;
@@ -52,6 +55,11 @@ int main(int argc, char** argv) {
     }
     manifest += rel + "\n";
   }
+  if (!WriteIconPng((fs::path(out) / "icon" / "tovrin.png").string(), DrawIcon())) {
+    std::fprintf(stderr, "asset-gen: cannot write 'icon/tovrin.png'\n");
+    return 1;
+  }
+  manifest += "icon/tovrin.png\n";
   std::ofstream m(fs::path(out) / "manifest.txt", std::ios::trunc);
   m << manifest;
   if (!m) {

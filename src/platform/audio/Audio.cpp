@@ -1,6 +1,5 @@
 #include "platform/audio/Audio.h"
 
-#include "platform/backend/null/audio/NullAudioDevice.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -12,12 +11,15 @@ namespace {
 struct AudioState {
   std::unique_ptr<AudioDevice> device;
   std::uint64_t generation = 1;
-  std::string generatedRoot;
 };
 
 AudioState& State() {
   static AudioState state;
   return state;
+}
+
+std::unique_ptr<AudioDevice> GameTimeNullDevice() {
+  return AudioDevice::CreateNull([] { return Time::time; });
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -29,7 +31,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 AudioDevice& Audio::Device() {
   AudioState& s = State();
   if (!s.device) {
-    s.device = MakeGameTimeNullDevice();
+    s.device = GameTimeNullDevice();
     ++s.generation;
   }
   return *s.device;
@@ -39,7 +41,7 @@ AudioDevice* Audio::Installed() { return State().device.get(); }
 
 void Audio::Install(std::unique_ptr<AudioDevice> device) {
   AudioState& s = State();
-  s.device = device ? std::move(device) : MakeGameTimeNullDevice();
+  s.device = device ? std::move(device) : GameTimeNullDevice();
   ++s.generation;
 }
 
@@ -49,25 +51,14 @@ void Audio::Shutdown() {
   ++s.generation;
 }
 
-NullAudioDevice* Audio::Null() { return dynamic_cast<NullAudioDevice*>(State().device.get()); }
-
-std::unique_ptr<NullAudioDevice> Audio::MakeGameTimeNullDevice() {
-  auto device = std::make_unique<NullAudioDevice>();
-  device->SetClock([] { return Time::time; });
-  return device;
-}
-
 std::uint64_t Audio::Generation() { return State().generation; }
 
-void Audio::SetGeneratedRoot(std::string directory) {
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  State().generatedRoot = std::move(directory);
-}
+void Audio::SetGeneratedRoot(std::string directory) { SetGeneratedAssetsRoot(std::move(directory)); }
 
-const std::string& Audio::GeneratedRoot() { return State().generatedRoot; }
+const std::string& Audio::GeneratedRoot() { return GeneratedAssetsRoot(); }
 
 std::string Audio::ResolveGenerated(const std::string& fullPath) {
-  const std::string& generated = State().generatedRoot;
+  const std::string& generated = GeneratedAssetsRoot();
   if (generated.empty()) return fullPath;
   const std::string prefix = GENERATED_PREFIX;
   std::string below = fullPath;

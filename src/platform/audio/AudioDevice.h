@@ -26,6 +26,7 @@
 // Threads: main thread only. Clips are held by shared ownership while a
 // source refers to them or a sound of them runs.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -52,8 +53,9 @@ class AudioDevice {
   static constexpr float MIN_PITCH = 0.125f;
   static constexpr float MAX_PITCH = 8.0f;
 
-  // The silent device for headless runs and tests (see NullAudioDevice.h).
-  static std::unique_ptr<AudioDevice> CreateNull();
+  // The silent device for headless runs and tests (see NullAudioDevice.h),
+  // timed by `clock` (seconds) when one is given.
+  static std::unique_ptr<AudioDevice> CreateNull(std::function<double()> clock = {});
   // SDL2_mixer output at 44.1 kHz stereo. When no audio device can be opened
   // (no sound card, SDL_AUDIODRIVER naming a missing driver) logs one warning
   // and returns the null device instead. Never returns null.

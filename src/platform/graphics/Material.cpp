@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/base/Log.h"
+#include "platform/engine/AssetPath.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 
@@ -21,11 +22,6 @@ std::unordered_map<std::string, std::weak_ptr<Material>>& Cache() {
 constexpr Color MAGENTA{1, 0, 1, 1};
 
 }  // namespace
-
-std::string JoinAssetPath(const std::string& root, const std::string& relative) {
-  if (relative.empty() || relative[0] == '/' || root.empty()) return relative;
-  return root + "/" + relative;
-}
 
 Material::Material(std::string materialName, MaterialShader kind) : name(std::move(materialName)), shader(kind) {}
 

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/base/Log.h"
+#include "platform/engine/AssetPath.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/ObjReader.h"
 #include "platform/render/MeshGen.h"

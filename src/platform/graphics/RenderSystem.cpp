@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "platform/engine/AssetPath.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/graphics/DepthOfField.h"
 #include "platform/graphics/Light.h"

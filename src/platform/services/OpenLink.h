@@ -1,7 +1,8 @@
 #pragma once
 // Opening a link with the platform (the store page, for one). The game calls
-// OpenUrl(); the application installs the platform's opener at start-up. Until
-// then, and in headless runs, the default opener only logs the link.
+// OpenUrl(); the application installs the platform's opener at start-up in
+// windowed runs (the system's browser or store handler). Until then, and in
+// headless runs, the default opener only logs the link.
 //
 // Threads: main thread. Installing and opening are also guarded by a lock, so
 // a stray call from elsewhere is safe, only not ordered.
@@ -21,8 +22,11 @@ class LinkOpener {
 // Returns the previous opener (nullptr when it was the default).
 std::shared_ptr<LinkOpener> SetLinkOpener(std::shared_ptr<LinkOpener> opener);
 
-// Opens `url` with the installed opener. An empty URL or one holding control
-// characters or spaces is refused with a log line and never reaches the opener.
+// Opens `url` with the installed opener. A link that does not start with a
+// scheme ("https:", "store:") or that holds control characters or spaces is
+// refused with a log line and never reaches the opener (the system's handler
+// gets it as a command argument). When the opener fails, one log line and
+// false.
 bool OpenUrl(const std::string& url);
 
 }  // namespace tv

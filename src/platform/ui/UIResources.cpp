@@ -1,5 +1,6 @@
 #include "platform/ui/UIResources.h"
 
+#include "platform/engine/AssetPath.h"
 #include "platform/render/RenderDevice.h"
 
 namespace tv {
@@ -10,8 +11,7 @@ UIResources::UIResources(RenderDevice* device, std::string assetsRoot)
 UIResources::~UIResources() = default;
 
 std::string UIResources::Resolve(const std::string& path) const {
-  if (path.empty() || path[0] == '/' || _assetsRoot.empty()) return path;
-  return _assetsRoot + "/" + path;
+  return JoinAssetPath(_assetsRoot, path);
 }
 
 Font& UIResources::GetFont(const std::string& path) {

@@ -35,7 +35,7 @@ class AudioSourceTest : public ::testing::Test {
   void SetUp() override {
     RegisterAudioComponents();
     Audio::Install(nullptr);
-    device = Audio::Null();
+    device = NullAudioDevice::Installed();
     ASSERT_NE(device, nullptr);
     tone = (dir.path / "tone.wav").string();
     WriteToneWav(tone, 2.0);
@@ -215,9 +215,9 @@ TEST_F(AudioSourceTest, EmptyClipReferencePlaysSilence) {
 
 TEST_F(AudioSourceTest, SoundsEndWithGameTimeOnTheDefaultDevice) {
   Audio::Shutdown();
-  EXPECT_EQ(Audio::Null(), nullptr);
+  EXPECT_EQ(NullAudioDevice::Installed(), nullptr);
   EXPECT_EQ(Audio::Device().BackendName(), "null");
-  device = Audio::Null();
+  device = NullAudioDevice::Installed();
   AudioSource& source = MakeSource();
   source.gameObject().SetActive(true);
   source.SetClip(AudioClipRef(tone));  // two seconds
@@ -235,7 +235,7 @@ TEST_F(AudioSourceTest, ANewDeviceGetsANewSourceWithTheSameSettings) {
   source.SetVolume(0.3f);
   source.Play();
   Audio::Install(nullptr);
-  NullAudioDevice* second = Audio::Null();
+  NullAudioDevice* second = NullAudioDevice::Installed();
   ASSERT_NE(second, device);
   EXPECT_FALSE(source.isPlaying());
   LogCapture log;

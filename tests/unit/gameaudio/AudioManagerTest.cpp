@@ -309,7 +309,7 @@ TEST(AudioManagerAlone, MissingSourcesAndSettingsAreLoggedNotFatal) {
     EXPECT_GE(log.CountContaining("no music source"), 1u);
     EXPECT_EQ(log.CountContaining("no music source"), 1u);
     EXPECT_EQ(log.CountContaining("no effects source"), 1u);
-    EXPECT_TRUE(Audio::Null()->Events().empty());
+    EXPECT_TRUE(NullAudioDevice::Installed()->Events().empty());
   }
   Audio::Shutdown();
 }

@@ -35,7 +35,7 @@ class GameAudioTest : public ::testing::Test {
     RegisterGameAudioComponents();
     GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
     Audio::Install(nullptr);
-    device = Audio::Null();
+    device = NullAudioDevice::Installed();
     ASSERT_NE(device, nullptr);
   }
   void TearDown() override {

@@ -130,6 +130,15 @@ TEST_F(RateTest, SceneDataCallsTheHandlerWithItsPlace) {
   EXPECT_EQ(opener->opened.size(), 1u);
 }
 
+TEST_F(RateTest, APageThePlatformDoesNotOpenIsOneLineAndFalse) {
+  opener->succeeds = false;
+  lines.clear();
+  EXPECT_FALSE(Functions::RateGame());
+  EXPECT_EQ(opener->opened, Names{"https://store.tovrin.example/details?id=example.tovrin.game"});
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(CountLines(lines, "did not open https://store.tovrin.example/details?id=example.tovrin.game"), 1u);
+}
+
 TEST_F(RateTest, WithoutAnalyticsThePageStillOpens) {
   RateUs& rate = world->CreateObject("RateButton").AddComponent<RateUs>();
   rate.OnRateUsClicked(true);

@@ -78,9 +78,10 @@ class RecordingOpener final : public LinkOpener {
  public:
   bool Open(const std::string& url) override {
     opened.push_back(url);
-    return true;
+    return succeeds;
   }
   std::vector<std::string> opened;
+  bool succeeds = true;
 };
 
 inline std::size_t CountLines(const std::vector<std::string>& lines, std::string_view text) {

@@ -51,7 +51,7 @@ class FrameTest : public ::testing::Test {
     ComponentRegistry::Get().Register<FixturePuzzle>();
     GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
     Audio::Install(nullptr);
-    device = Audio::Null();
+    device = NullAudioDevice::Installed();
     Audio::SetGeneratedRoot(std::string(TOVRIN_BINARY_DIR) + "/assets/generated");
     ads = std::make_shared<LocalAdService>(false);
     Services::SetAds(ads);

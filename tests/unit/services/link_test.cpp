@@ -81,9 +81,10 @@ class RecordingOpener : public LinkOpener {
  public:
   bool Open(const std::string& url) override {
     opened.push_back(url);
-    return true;
+    return succeeds;
   }
   std::vector<std::string> opened;
+  bool succeeds = true;
 };
 
 class OpenLinkTest : public ::testing::Test {
@@ -129,6 +130,32 @@ TEST_F(OpenLinkTest, UnprintableLinksNeverReachTheOpener) {
   EXPECT_TRUE(opener->opened.empty());
   EXPECT_EQ(captured.size(), 3u);
   for (const auto& line : captured) EXPECT_EQ(line.find("fake log line"), std::string::npos);
+}
+
+TEST_F(OpenLinkTest, FailedOpenLogsOneLineAndReturnsFalse) {
+  auto opener = std::make_shared<RecordingOpener>();
+  opener->succeeds = false;
+  SetLinkOpener(opener);
+  std::vector<std::string> captured;
+  log::SetCapture(&captured);
+  EXPECT_FALSE(OpenUrl("store://details?id=a"));
+  EXPECT_EQ(opener->opened, (std::vector<std::string>{"store://details?id=a"}));
+  ASSERT_EQ(captured.size(), 1u);
+  EXPECT_NE(captured[0].find("did not open store://details?id=a"), std::string::npos) << captured[0];
+}
+
+// The system's handler gets the link as a command argument: a link must
+// start with a scheme, so none can pass for an option.
+TEST_F(OpenLinkTest, LinksWithoutASchemeNeverReachTheOpener) {
+  auto opener = std::make_shared<RecordingOpener>();
+  SetLinkOpener(opener);
+  std::vector<std::string> captured;
+  log::SetCapture(&captured);
+  for (const std::string url : {"--help", "details?id=a", ":x", "1https://a.example/", "ht_tps://a.example/"})
+    EXPECT_FALSE(OpenUrl(url)) << url;
+  EXPECT_TRUE(opener->opened.empty());
+  EXPECT_EQ(captured.size(), 5u);
+  EXPECT_TRUE(OpenUrl("web+store.v2://x"));
 }
 
 }  // namespace

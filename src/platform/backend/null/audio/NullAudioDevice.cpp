@@ -4,9 +4,17 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/audio/Audio.h"
+
 namespace tv {
 
-std::unique_ptr<AudioDevice> AudioDevice::CreateNull() { return std::make_unique<NullAudioDevice>(); }
+std::unique_ptr<AudioDevice> AudioDevice::CreateNull(std::function<double()> clock) {
+  auto device = std::make_unique<NullAudioDevice>();
+  if (clock) device->SetClock(std::move(clock));
+  return device;
+}
+
+NullAudioDevice* NullAudioDevice::Installed() { return dynamic_cast<NullAudioDevice*>(Audio::Installed()); }
 
 double NullAudioDevice::Sound::Position(double now) const {
   double p = held ? offset : offset + (now - anchor) * pitch;

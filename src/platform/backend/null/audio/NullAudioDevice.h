@@ -36,6 +36,10 @@ class NullAudioDevice final : public AudioDevice {
 
   NullAudioDevice() = default;
 
+  // The device installed in Audio when it is the null device, else null.
+  // Never makes one.
+  static NullAudioDevice* Installed();
+
   std::string_view BackendName() const override { return "null"; }
 
   // The clock that times sounds, in seconds; by default a manual clock at 0
