@@ -89,6 +89,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      // With repetitions, the median stands for its size.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       const std::string name = r.benchmark_name();
       const auto slash = name.find('/');
       if (slash == std::string::npos || !r.counters.count("ns_per_object")) continue;
@@ -104,6 +106,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const auto& [n, ns] : sizes) std::printf("  %dk %.2fx", n / 1000, ns / base);
       std::printf("\n");
     }
+    const auto load = _perObject.find("BM_LoadScene"), unload = _perObject.find("BM_UnloadScene");
+    if (load == _perObject.end() || unload == _perObject.end() || !load->second.count(1000) ||
+        !unload->second.count(1000))
+      return;
+    const double base = load->second.at(1000) + unload->second.at(1000);
+    std::printf("load + unload per object against 1k:");
+    for (const auto& [n, ns] : load->second)
+      if (unload->second.count(n)) std::printf("  %dk %.2fx", n / 1000, (ns + unload->second.at(n)) / base);
+    std::printf("\n");
   }
 
  private:
