@@ -1,6 +1,7 @@
 #include "app/ScriptDriver.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/WorldHash.h"
 
 namespace tv {
 
@@ -311,6 +313,17 @@ Result<StepFn> ScriptDriver::Build(const ScriptLine& line) {
       return StepStatus::Done;
     };
   }
+  if (cmd == "trace") {
+    if (w.size() != 2) return Failure{"trace FILE"};
+    return [line](ScriptDriver& d) {
+      d._trace = std::make_unique<std::ofstream>(line.words[1], std::ios::binary | std::ios::trunc);
+      if (!*d._trace) {
+        d.Fail(line, "cannot write " + line.words[1]);
+        d._trace.reset();
+      }
+      return StepStatus::Done;
+    };
+  }
   if (cmd == "quit") {
     return [](ScriptDriver& d) {
       d._finished = true;
@@ -349,7 +362,18 @@ Status ScriptDriver::LoadFile(const std::string& path) {
   return LoadText(ss.str(), path);
 }
 
+void ScriptDriver::TraceFrame() {
+  std::uint64_t hash = HashWorldState(_world);
+  if (_saveSource)
+    if (auto record = _saveSource()) hash = HashText(record->dump(), hash);
+  char text[40];
+  std::snprintf(text, sizeof text, "%lld %016llx\n", static_cast<long long>(Time::frameCount),
+                static_cast<unsigned long long>(hash));
+  *_trace << text << std::flush;
+}
+
 void ScriptDriver::Step() {
+  if (_trace) TraceFrame();
   // A guard against scripts of thousands of instant steps starving a frame is
   // not needed: instant steps are cheap and the script is finite.
   while (!_finished && _current < _steps.size()) {

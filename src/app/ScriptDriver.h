@@ -4,7 +4,9 @@
 // One step a line, '#' starts a comment (outside double quotes), names are
 // object paths ("Canvas/Menu/PlayButton") or unique object names.
 //   wait SECONDS | frames N | until EXPR [TIMEOUT] | pause | resume
-//   expect EXPR | dump save|scene|log FILE | quit
+//   expect EXPR | dump save|scene|log FILE | trace FILE | quit
+//   trace: from then on, one line a frame to FILE: the frame number and a
+//         hash of the world state (objects, transforms, the save record)
 //   EXPR: save /json/pointer OP VALUE | active NAME true|false
 //         | field NAME Component.field[/pointer] OP VALUE | scene NAME loaded|unloaded
 //         | position NAME x|y|z OP VALUE (world position)
@@ -18,6 +20,7 @@
 // line number and the script goes on. The exit code is 0 when every
 // expectation held, 1 otherwise; a script that cannot be parsed is rejected
 // before the first frame with a line naming the file and line.
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +80,7 @@ class ScriptDriver {
 
  private:
   Result<StepFn> Build(const ScriptLine& line);
+  void TraceFrame();
   std::optional<ojson> Value(const std::vector<std::string>& words, size_t first, size_t& next,
                              std::string& why) const;
 
@@ -88,6 +92,7 @@ class ScriptDriver {
     StepFn fn;
   };
   std::vector<Step_> _steps;
+  std::unique_ptr<std::ofstream> _trace;
   size_t _current = 0;
   bool _finished = false;
   std::vector<std::string> _failures;

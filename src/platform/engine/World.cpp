@@ -337,12 +337,18 @@ void World::FlushDestroys() {
 }
 
 void World::DestroySceneObjects(Scene& scene) {
-  std::vector<GameObject*> roots = scene.roots;
-  for (GameObject* r : roots) {
-    MarkDestroyed(*r);
-    DestroyNow(*r);
+  // The roots leave the scene's list all at once (one by one, each removal
+  // searched the list: unloading was quadratic in top-level objects). Roots
+  // that OnDestroy handlers put into the scene meanwhile go in the next round.
+  while (!scene.roots.empty()) {
+    std::vector<GameObject*> roots;
+    roots.swap(scene.roots);
+    for (GameObject* r : roots) {
+      if (r->_scene != &scene) continue;  // moved out by a handler meanwhile
+      MarkDestroyed(*r);
+      DestroyNow(*r);
+    }
   }
-  scene.roots.clear();
 }
 
 void World::DontDestroyOnLoad(GameObject& o) {
