@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -170,10 +171,15 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadDueTest,
                                            DueCase{"ExtremeBothEnds", I64_MIN, I64_MAX, true}),
                          [](const auto& info) { return info.param.name; });
 
+// Bracketed by the same clock: std::time reads a coarse clock that may trail system_clock by a tick, so at a
+// second boundary it could read one second behind.
 TEST(UnixTimeNowTest, WholeSecondsOfTheSystemClock) {
-  const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+  const auto seconds = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  const std::int64_t before = seconds();
   const std::int64_t now = UnixTimeNow();
-  const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t after = seconds();
   EXPECT_LE(before, now);
   EXPECT_LE(now, after);
 }
