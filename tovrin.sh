@@ -25,7 +25,8 @@ install_deps() {
   fi
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# TOVRIN_JOBS caps parallel jobs on a shared machine; all cores otherwise.
+jobs() { echo "${TOVRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Each use has its own build folder, so one's cached options never decide
 # another's (a `test` after a `play` still builds with warnings as errors).
