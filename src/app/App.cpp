@@ -100,7 +100,7 @@ bool App::Start(std::string& error) {
   const FoundFolder& found = _folders.assets;
   const std::string assets = found.found() ? found.path : found.tried.empty() ? std::string("assets") : found.tried.back();
   sm.SetAssetsRoot(assets);
-  const bool haveBuildList = sm.LoadBuildList(assets + "/build_list.json").ok();
+  const bool haveBuildList = sm.LoadBuildList(_cl.buildList.empty() ? assets + "/build_list.json" : _cl.buildList).ok();
 
   if (!_cl.script.empty()) {
     _driver = std::make_unique<ScriptDriver>(*_world);
@@ -130,7 +130,7 @@ bool App::Start(std::string& error) {
   } else if (haveBuildList) {
     first = sm.LoadSceneNow(0);
   } else {
-    why = "there is no build list in " + assets;
+    why = _cl.buildList.empty() ? "there is no build list in " + assets : "the build list " + _cl.buildList + " cannot be read";
     tried = false;
   }
   if (!first || !first.value().IsLoaded()) {

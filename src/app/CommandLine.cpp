@@ -8,7 +8,7 @@ const char* CommandLineUsage() {
   return "usage: tovrin [--headless] [--script FILE] [--frames N] [--dt SECONDS] [--data-dir DIR]\n"
          "              [--config FILE] [--log-level debug|info|warning|error] [--screenshot DIR]\n"
          "              [--scene NAME|FILE] [--assets DIR] [--size WxH] [--timings] [--seed N]\n"
-         "              [--fixtures]\n";
+         "              [--fixtures] [--build-list FILE]\n";
 }
 
 template <typename T> static bool ParseNumber(const std::string& s, T& out) {
@@ -40,6 +40,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--screenshot") { if (!value(cl.screenshotDir)) return std::nullopt; }
     else if (a == "--scene") { if (!value(cl.scene)) return std::nullopt; }
     else if (a == "--assets") { if (!value(cl.assetsDir)) return std::nullopt; }
+    else if (a == "--build-list") { if (!value(cl.buildList)) return std::nullopt; }
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, cl.frames) || cl.frames < 0) {

@@ -3,7 +3,7 @@
 //   tovrin [--headless] [--script FILE] [--frames N] [--dt SECONDS]
 //          [--data-dir DIR] [--config FILE] [--log-level LEVEL]
 //          [--screenshot DIR] [--scene NAME|FILE] [--assets DIR]
-//          [--size WxH] [--timings] [--seed N] [--fixtures]
+//          [--size WxH] [--timings] [--seed N] [--fixtures] [--build-list FILE]
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +22,9 @@ struct CommandLine {
   std::string screenshotDir;
   std::string scene;  // a scene to load instead of build index 0 (fixtures)
   std::string assetsDir;
+  // A build list to play instead of the assets folder's (fixture levels);
+  // its entries are relative to the assets root, as that one's.
+  std::string buildList;
   int width = 1280;
   int height = 720;
   bool timings = false;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 
 namespace tv {
@@ -139,7 +140,9 @@ std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, con
     const std::string rel = entry.get<std::string>();
     std::string name = fs::path(rel).filename().string();
     if (name.ends_with(".scene.json")) name.resize(name.size() - std::string(".scene.json").size());
-    for (ContentProblem& p : CheckSceneFile((fs::path(assetsRoot) / rel).string(), name, assetsRoot))
+    const std::string found = SceneManager::BuildListEntryPath(buildListPath, assetsRoot, rel);
+    const std::string file = found == rel ? (fs::path(assetsRoot) / rel).string() : found;
+    for (ContentProblem& p : CheckSceneFile(file, name, assetsRoot))
       out.push_back(std::move(p));
   }
   return out;

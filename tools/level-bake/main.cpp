@@ -1,12 +1,14 @@
 // level-bake: level sources -> scene files, and the content check.
 //
-//   level-bake [--assets DIR] --out DIR SOURCE...
+//   level-bake [--fixtures] [--assets DIR] --out DIR SOURCE...
 //       bakes each level source into DIR/<scene>.scene.json; a source that
 //       fails writes nothing and prints one line; exit 1 when any failed.
-//   level-bake content-check [--assets DIR] (--build-list FILE | SCENE...)
+//   level-bake content-check [--fixtures] [--assets DIR] (--build-list FILE | SCENE...)
 //       reads each scene (or each of the build list's) without running
 //       callbacks and prints one line per problem; exit 1 when any.
-// DIR defaults to the assets folder of the source tree.
+// DIR defaults to the assets folder of the source tree. --fixtures also
+// registers the test-only component kinds (fixture levels); without it a
+// source or scene naming one is refused, as the game refuses it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "ContentCheck.h"
 #include "LevelBake.h"
+#include "app/FixtureRegistration.h"
 #include "app/Registration.h"
 #include "platform/base/Log.h"
 
@@ -25,8 +28,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: level-bake [--assets DIR] --out DIR SOURCE...\n"
-               "       level-bake content-check [--assets DIR] (--build-list FILE | SCENE...)\n");
+               "usage: level-bake [--fixtures] [--assets DIR] --out DIR SOURCE...\n"
+               "       level-bake content-check [--fixtures] [--assets DIR] (--build-list FILE | SCENE...)\n");
   return 2;
 }
 
@@ -38,9 +41,12 @@ int main(int argc, char** argv) {
   if (check) args.erase(args.begin());
   std::string assets = TOVRIN_DEFAULT_ASSETS, out, buildList;
   std::vector<std::string> files;
+  bool fixtures = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--assets" || a == "--out" || a == "--build-list") && i + 1 < args.size()) {
+    if (a == "--fixtures") {
+      fixtures = true;
+    } else if ((a == "--assets" || a == "--out" || a == "--build-list") && i + 1 < args.size()) {
       (a == "--assets" ? assets : a == "--out" ? out : buildList) = args[++i];
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
@@ -49,6 +55,7 @@ int main(int argc, char** argv) {
     }
   }
   tv::RegisterAllComponents();
+  if (fixtures) tv::RegisterFixtureComponents();
   if (check) {
     if (buildList.empty() == files.empty()) return Usage();
     std::vector<tv::ContentProblem> problems;

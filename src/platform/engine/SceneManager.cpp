@@ -1,6 +1,7 @@
 #include "platform/engine/SceneManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -48,10 +49,24 @@ Status SceneManager::LoadBuildList(const std::string& file) {
     std::string path = e.get<std::string>();
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(0, dot);
-    entries.push_back({name, path});
+    entries.push_back({name, BuildListEntryPath(file, _assetsRoot, path)});
   }
   _buildList = std::move(entries);
   return {};
+}
+
+std::string SceneManager::BuildListEntryPath(const std::string& listFile, const std::string& assetsRoot,
+                                             const std::string& entry) {
+  namespace fs = std::filesystem;
+  if (entry.empty() || entry[0] == '/') return entry;
+  std::error_code ec;
+  const fs::path listDir = fs::weakly_canonical(fs::absolute(fs::path(listFile), ec).parent_path(), ec);
+  if (ec) return entry;
+  const fs::path root = fs::weakly_canonical(fs::absolute(fs::path(assetsRoot.empty() ? "." : assetsRoot), ec), ec);
+  if (!ec && listDir == root) return entry;
+  const fs::path beside = listDir / entry;
+  if (!fs::is_regular_file(beside, ec)) return entry;
+  return fs::weakly_canonical(beside, ec).string();
 }
 
 int SceneManager::BuildIndexOf(const std::string& name) const {

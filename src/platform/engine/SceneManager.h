@@ -63,7 +63,13 @@ class SceneManager {
   const std::string& assetsRoot() const { return _assetsRoot; }
   // Reads "build_list.json" ({"scenes": ["scenes/x.scene.json", ...]}); a
   // failure (also logged) when missing or malformed.
+  // An entry is looked up beside the list first (a fixture level's list
+  // keeps its scenes with it), then under the assets root (the menu).
   Status LoadBuildList(const std::string& file);
+  // That lookup: `entry` unchanged when the list's folder is the assets root
+  // or holds no such file, else the absolute path of the file beside the list.
+  static std::string BuildListEntryPath(const std::string& listFile, const std::string& assetsRoot,
+                                        const std::string& entry);
   void SetBuildList(std::vector<BuildListEntry> entries) { _buildList = std::move(entries); }
   const std::vector<BuildListEntry>& buildList() const { return _buildList; }
   int sceneCountInBuildSettings() const { return static_cast<int>(_buildList.size()); }

@@ -56,6 +56,9 @@ std::vector<SceneFile> AllScenes() {
   };
   add(root / "assets" / "scenes", root / "assets", "assets_");
   add(root / "tests" / "fixtures" / "scenes", root / "tests" / "fixtures" / "scenes", "fixtures_");
+  // Fixture levels are baked against the game's assets, like shipped ones.
+  if (fs::is_directory(root / "tests" / "fixtures" / "levels"))
+    add(root / "tests" / "fixtures" / "levels", root / "assets", "fixture_levels_");
   return out;
 }
 

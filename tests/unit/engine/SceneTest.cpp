@@ -358,3 +358,30 @@ TEST_F(Scenes, LoadsBehindAHeldLoadStillWaitForIt) {
 }
 
 }  // namespace
+
+// A build list outside the assets root (a fixture level's) finds its own
+// scenes beside it and the rest (the menu) under the assets root; the
+// assets root's own list keeps its relative entries.
+TEST(BuildListEntries, AreLookedUpBesideTheListThenUnderTheAssetsRoot) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "tovrin_build_list_entries";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "assets" / "scenes");
+  fs::create_directories(dir / "level" / "scenes");
+  std::ofstream(dir / "assets" / "scenes" / "menu.scene.json") << R"({"objects": []})";
+  std::ofstream(dir / "level" / "scenes" / "own.scene.json") << R"({"objects": []})";
+  const std::string assets = (dir / "assets").string(), list = (dir / "level" / "build_list.json").string();
+  std::ofstream(list) << R"({"scenes": ["scenes/menu.scene.json", "scenes/own.scene.json"]})";
+  World world;
+  SceneManager& sm = world.sceneManager();
+  sm.SetAssetsRoot(assets);
+  ASSERT_TRUE(sm.LoadBuildList(list).ok());
+  ASSERT_EQ(sm.buildList().size(), 2u);
+  EXPECT_EQ(sm.buildList()[0].path, "scenes/menu.scene.json");
+  EXPECT_EQ(sm.buildList()[1].path, fs::weakly_canonical(dir / "level" / "scenes" / "own.scene.json").string());
+  EXPECT_EQ(sm.buildList()[1].name, "own");
+  EXPECT_TRUE(sm.LoadSceneNow(1).ok());
+  EXPECT_EQ(SceneManager::BuildListEntryPath(assets + "/build_list.json", assets, "scenes/menu.scene.json"),
+            "scenes/menu.scene.json");
+  fs::remove_all(dir);
+}
