@@ -2,12 +2,14 @@
 
 #include "gui/DemoProbe.h"
 #include "platform/engine/Reflection.h"
+#include "puzzles/FixturePuzzle.h"
 
 namespace tv {
 
 void RegisterFixtureComponents() {
   ComponentRegistry& registry = ComponentRegistry::Get();
   registry.Register<DemoProbe>();
+  registry.Register<FixturePuzzle>();
 }
 
 }  // namespace tv

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/App.h"
+#include "app/BotCommands.h"
 #include "app/InputCommands.h"
 #include "app/ScriptDriver.h"
 #include "app/SdlInputCommands.h"
@@ -233,6 +234,7 @@ Result<StepFn> BuildCameraStep(const ScriptLine& line) {
 void RegisterScriptCommands(App& app, ScriptDriver& driver) {
   RegisterInputCommands(app, driver);
   RegisterSdlInputCommands(app, driver);
+  RegisterBotCommands(driver);
   driver.SetSaveSource([]() -> std::optional<ojson> {
     GameSettings* settings = GameSettings::Instance();
     if (!settings) return std::nullopt;

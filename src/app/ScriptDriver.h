@@ -11,8 +11,9 @@
 //         | field NAME Component.field[/pointer] OP VALUE | scene NAME loaded|unloaded
 //         | position NAME x|y|z OP VALUE (world position)
 //         | log "text"          OP: == != < <= > >=
-// Other commands (tap, drag, touch, move, look, key, teleport, screenshot)
-// are registered by the modules that provide them, with RegisterCommand.
+// Other commands (tap, drag, touch, move, look, key, teleport, screenshot,
+// walk, enter) are registered by the modules that provide them, with
+// RegisterCommand.
 //
 // Steps run at the start of each frame, before input is processed: steps
 // that finish at once (expect, dump, tap presses...) run back to back in the
