@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/ScriptDriver.h"
+#include "platform/backend/null/audio/NullAudioDevice.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/Camera.h"
@@ -46,6 +47,18 @@ float WrapDegrees(float d) {
 }
 
 template <typename T> T* FindLive() { return World::HasCurrent() ? World::Current().FindFirst<T>() : nullptr; }
+
+// The look input that turns the body to face `target` on the ground plane;
+// false when the controller cannot turn (zero sensitivity).
+bool TurnToward(FirstPersonController& c, Vector3 target, float& error) {
+  const Vector3 to = target - c.transform().position();
+  // Yaw 0 faces +z and 90 faces +x.
+  const float wanted = std::atan2(to.x, to.z) * 57.2957795f;
+  error = WrapDegrees(wanted - c.transform().eulerAngles().y);
+  if (c.xSensitivity == 0.0f) return false;
+  if (std::fabs(error) > 0.01f) c.AddLookInput({error / c.xSensitivity, 0.0f});
+  return true;
+}
 
 struct WalkState {
   bool started = false;
@@ -135,16 +148,37 @@ Result<StepFn> BuildWalk(const ScriptLine& line) {
                        Metres(distance) + " m short");
       return StepStatus::Done;
     }
-    // Yaw 0 faces +z and 90 faces +x.
-    const float wanted = std::atan2(to.x, to.z) * 57.2957795f;
-    const float error = WrapDegrees(wanted - c->transform().eulerAngles().y);
-    if (std::fabs(error) > 0.01f && c->xSensitivity != 0.0f) c->AddLookInput({error / c->xSensitivity, 0.0f});
+    float error = 0;
+    TurnToward(*c, target->transform().position(), error);
     if (std::fabs(error) > AIMED_DEGREES) {
       s.Push(Vector2::Zero());
     } else {
       s.Push({0.0f, std::clamp(distance / SLOW_WITHIN, MIN_PUSH, 1.0f)});
     }
     return StepStatus::Running;
+  };
+}
+
+Result<StepFn> BuildFace(const ScriptLine& line) {
+  if (line.words.size() != 2) return Failure{"face NAME"};
+  const std::string name = line.words[1];
+  auto turned = std::make_shared<bool>(false);
+  return [line, name, turned](ScriptDriver& d) {
+    if (*turned) return StepStatus::Done;
+    GameObject* target = d.FindNamed(name);
+    FirstPersonController* c = FindLive<FirstPersonController>();
+    float error = 0;
+    if (!target) {
+      d.Fail(line, "face " + name + ": no object named " + name);
+    } else if (!c || !c->ControlsActive()) {
+      d.Fail(line, "face " + name + ": no first-person controller with its controls on");
+    } else if (!TurnToward(*c, target->transform().position(), error)) {
+      d.Fail(line, "face " + name + ": the controller's xSensitivity is 0");
+    } else {
+      *turned = true;
+      return StepStatus::Running;  // the turn is made in this frame's physics step
+    }
+    return StepStatus::Done;
   };
 }
 
@@ -190,11 +224,63 @@ Result<StepFn> BuildEnter(const ScriptLine& line) {
   };
 }
 
+// Sounds started (plays and one-shots) since the last mark, of one clip or
+// of any ("*"). The mark is the index of the first event after it, counted
+// from the record's start; the record drops its oldest events only past
+// NullAudioDevice::MAX_EVENTS, far beyond a scenario.
+struct AudioMark {
+  std::size_t dropped = 0;  // events before the mark
+};
+
+Result<StepFn> BuildAudio(const ScriptLine& line, const std::shared_ptr<AudioMark>& mark) {
+  const auto& w = line.words;
+  const std::string usage = "audio mark | audio count CLIP|* OP N";
+  if (w.size() == 2 && w[1] == "mark")
+    return [line, mark](ScriptDriver& d) {
+      NullAudioDevice* device = NullAudioDevice::Installed();
+      if (!device) {
+        d.Fail(line, "audio: no null audio device (only headless runs have one)");
+        return StepStatus::Done;
+      }
+      mark->dropped = device->Events().size();
+      return StepStatus::Done;
+    };
+  if (w.size() != 5 || w[1] != "count") return Failure{usage};
+  const ojson wanted = ParseScriptValue(w[4]);
+  if (!wanted.is_number_integer() && !wanted.is_number_unsigned()) return Failure{usage + " (N a whole number)"};
+  const std::string clip = w[2], op = w[3];
+  if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=") return Failure{usage};
+  return [line, mark, clip, op, wanted](ScriptDriver& d) {
+    NullAudioDevice* device = NullAudioDevice::Installed();
+    if (!device) {
+      d.Fail(line, "audio: no null audio device (only headless runs have one)");
+      return StepStatus::Done;
+    }
+    const auto& events = device->Events();
+    int count = 0;
+    std::string heard;
+    for (std::size_t i = std::min(mark->dropped, events.size()); i < events.size(); ++i) {
+      const AudioEvent& e = events[i];
+      if (e.kind != AudioEventKind::Play && e.kind != AudioEventKind::OneShot) continue;
+      if (clip != "*" && e.clip != clip) continue;
+      ++count;
+      if (heard.size() < 200) heard += (heard.empty() ? "" : ", ") + e.clip;
+    }
+    std::string why;
+    if (!CompareJson(ojson(count), op, wanted, why))
+      d.Fail(line, "audio count " + clip + ": " + why + (heard.empty() ? "" : " (heard " + heard + ")"));
+    return StepStatus::Done;
+  };
+}
+
 }  // namespace
 
 void RegisterBotCommands(ScriptDriver& driver) {
   driver.RegisterCommand("walk", BuildWalk);
   driver.RegisterCommand("enter", BuildEnter);
+  driver.RegisterCommand("face", BuildFace);
+  auto mark = std::make_shared<AudioMark>();
+  driver.RegisterCommand("audio", [mark](const ScriptLine& line) { return BuildAudio(line, mark); });
 }
 
 }  // namespace tv

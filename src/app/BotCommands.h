@@ -11,6 +11,9 @@
 //                        the player gets no nearer for BLOCKED_AFTER seconds
 //                        (blocked), or after SECONDS of game time (default
 //                        DEFAULT_SECONDS).
+//   face NAME            turns the player toward NAME with the look input
+//                        (done in the next frame); fails with one line
+//                        when the controls are off
 //   enter NAME           taps the centre of the display collider of the
 //                        puzzle on NAME as seen by Camera::main (pressed in
 //                        one frame, released in the next); fails with one
@@ -18,6 +21,10 @@
 //                        puzzle, display or main camera, or when the
 //                        display is off screen or another collider is hit
 //                        first.
+//   audio mark           (headless runs: the null audio device's record)
+//   audio count CLIP|* OP N  the sounds started (plays and one-shots) of
+//                        CLIP, or of any clip, since the last mark (or the
+//                        start) compare with N by OP (== != < <= > >=)
 // Main thread, like every script step.
 namespace tv {
 

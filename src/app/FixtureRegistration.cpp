@@ -3,6 +3,7 @@
 #include "gui/DemoProbe.h"
 #include "platform/engine/Reflection.h"
 #include "puzzles/FixturePuzzle.h"
+#include "world/FixtureFrameLevel.h"
 
 namespace tv {
 
@@ -10,6 +11,7 @@ void RegisterFixtureComponents() {
   ComponentRegistry& registry = ComponentRegistry::Get();
   registry.Register<DemoProbe>();
   registry.Register<FixturePuzzle>();
+  registry.Register<FixtureFrameLevel>();
 }
 
 }  // namespace tv
