@@ -61,6 +61,9 @@ class CameraMoves {
   bool hasPendingGiveBack() const { return _pendingGiveBack; }
   // A sequence started here is still running.
   bool AnySequenceRunning() const;
+  // Changes with every Interrupt(): a sequence of another component that
+  // waits across a move (a hint) compares it to tell it was cut short.
+  std::uint64_t epoch() const { return _epoch; }
 
   // The level's puzzle camera / the player camera, or null.
   static Camera* PuzzleCamera();

@@ -10,6 +10,8 @@
 #include "platform/engine/World.h"
 #include "platform/ui/CanvasGroup.h"
 #include "services/Analytics.h"
+#include "world/HintBase.h"
+#include "world/LevelBase.h"
 #include "world/PlayerController.h"
 
 namespace tv {
@@ -114,6 +116,16 @@ void GameGUI::OnSceneLoaded(SceneHandle scene) {
   if (scene_names::IsMenuScene(name)) return;
   isLevelLoaded = true;
   SetMenuObjectsActive(false);
+  _activeLevel = nullptr;
+  for (LevelBase* level : World::Current().FindAll<LevelBase>(true)) {
+    if (level->gameObject().scene() != scene.Get()) continue;
+    if (_activeLevel) {
+      LogWarning("GameGUI: scene '", name, "' has a second level script on '", level->gameObject().name,
+                 "'; the hints are those of '", _activeLevel->gameObject().name, "'");
+      break;
+    }
+    _activeLevel = level;
+  }
   if (Button* help = helpButton.Get()) help->gameObject().SetActive(false);
   InitSettings();
   if (scene_names::IsTutorialScene(name) && hooks.initTutorial) {
@@ -142,6 +154,8 @@ void GameGUI::OnSceneUnloaded(SceneHandle scene) {
   if (scene_names::IsMenuScene(scene.name())) return;
   // The level's cameras are gone: nothing of a running move may come back.
   _camera.Interrupt();
+  _activeLevel = nullptr;
+  SetObjectActive(helpPopupGO, false);
   _isSolvingPuzzle = false;
   SetMenuObjectsActive(true);
   isLevelLoaded = false;
@@ -203,6 +217,7 @@ Sequence GameGUI::IE_GoToMenu() {
   // A load that failed leaves the loading screen up; the menu must show.
   SetObjectActive(loadingGO, false);
   HideHintButton(true, false);
+  SetObjectActive(helpPopupGO, false);
   SetMenuObjectsActive(true);
   _camera.SetBlocked(false);
   _playAccepted = false;
@@ -226,10 +241,22 @@ void GameGUI::PlayOverlay(UIAlpha* overlay, float delay, bool forward) {
   }
 }
 
+LevelBase* GameGUI::activeLevel() const { return _activeLevel.Get(); }
+
+HintBase* GameGUI::OfferedHint(int index) const {
+  LevelBase* level = _activeLevel.Get();
+  return level ? level->HintAt(index) : nullptr;
+}
+
+void GameGUI::PlayDefaultClick() {
+  if (AudioMenu* menu = AudioMenu::Instance()) menu->PlayDefaultClick();
+}
+
 void GameGUI::ShowHintButton(int hintIndex) {
   activeHintIndex = hintIndex;
   if (isPaused) return;
-  if (!hooks.isHintAvailable || !hooks.isHintAvailable(hintIndex)) return;
+  HintBase* hint = OfferedHint(hintIndex);
+  if (!hint || !hint->IsAvailable()) return;
   if (Button* help = helpButton.Get()) {
     help->gameObject().SetActive(true);
     help->SetInteractable(true);
@@ -263,6 +290,52 @@ void GameGUI::SetMenuObjectsActive(bool active) {
 void GameGUI::SetOnScreenControlsActive(bool active) {
   if (LookPad* pad = lookPad.Get()) pad->gameObject().SetActive(active);
   if (MoveJoystick* joy = moveJoy.Get()) joy->gameObject().SetActive(active);
+}
+
+void GameGUI::OnHintButton() {
+  PlayDefaultClick();
+  SetObjectActive(helpPopupGO, true);
+  if (UIAlpha* effect = helpPopupEffect.Get()) effect->Play(0, true, nullptr, nullptr, false);
+  SetObjectActive(helpPopupAvailable, true);
+}
+
+void GameGUI::OnHintYesButton() {
+  PlayDefaultClick();
+  if (Button* help = helpButton.Get()) help->gameObject().SetActive(false);
+  SetObjectActive(helpPopupGO, false);
+  HintBase* hint = OfferedHint(activeHintIndex);
+  if (!hint) return;
+  const Ref<GameGUI> self = this;
+  hint->ShowHint([self] {
+    if (GameGUI* gui = self.Get()) gui->SetHintButtonActive();
+  });
+}
+
+void GameGUI::OnHintNoButton() {
+  PlayDefaultClick();
+  if (UIAlpha* effect = helpPopupEffect.Get()) {
+    Ref<GameObject> popup = helpPopupGO;
+    effect->Play(0, false, nullptr, [popup] { SetObjectActive(popup, false); }, false);
+  } else {
+    SetObjectActive(helpPopupGO, false);
+  }
+}
+
+void GameGUI::SetHintButtonActive() {
+  // A hint that ends as the menu comes back must not leave its button over the menu.
+  if (_goingToMenu || !isLevelLoaded || !_activeLevel.Get()) return;
+  if (Button* help = helpButton.Get()) help->gameObject().SetActive(true);
+}
+
+void GameGUI::HideHudForLevelEnd() {
+  SetObjectActive(pauseButton, false);
+  HideHintButton(true, false);
+  SetObjectActive(helpPopupGO, false);
+  if (isPaused) {
+    // Closed as by its continue control, but the controls stay off: the level end owns the view now.
+    isPaused = false;
+    SetObjectActive(pauseGO, false);
+  }
 }
 
 }  // namespace tv

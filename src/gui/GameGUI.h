@@ -34,10 +34,10 @@ struct GameGuiHooks {
   std::function<void(int step)> initTutorial;
   // Hides the pause panel's reset confirmation (on every level load).
   std::function<void()> hideResetConfirmation;
-  // Whether hint `index` of the loaded level exists and is available;
-  // without it no hint is available.
-  std::function<bool(int index)> isHintAvailable;
 };
+
+class HintBase;
+class LevelBase;
 
 class GameGUI : public Singleton<GameGUI> {
   TV_COMPONENT(GameGUI)
@@ -77,6 +77,11 @@ class GameGUI : public Singleton<GameGUI> {
   // Sprite (assets-root relative) of the hint button's icon.
   std::string helpIconON;
   Ref<UIAlpha> helpButtonEffect;
+  // The hint popup: its fade, its root (yes: OnHintYesButton, no:
+  // OnHintNoButton) and its question content.
+  Ref<UIAlpha> helpPopupEffect;
+  Ref<GameObject> helpPopupGO;
+  Ref<GameObject> helpPopupAvailable;
   Ref<UIImage> helpImage;
 
   // --- run-time state ----------------------------------------------------------
@@ -131,9 +136,23 @@ class GameGUI : public Singleton<GameGUI> {
   CameraMoves& cameraMoves() { return _camera; }
   const CameraMoves& cameraMoves() const { return _camera; }
 
-  // --- hint button ---------------------------------------------------------------
+  // --- hint button and popup (hints are free and unlimited) ------------------------
+  // Records the index (also while paused); shows the button when not paused
+  // and the active level's hint at that index is available.
   void ShowHintButton(int hintIndex);
   void HideHintButton(bool instant, bool keepIndex);
+  // The button: opens the popup. Yes: button and popup hidden, the offered
+  // hint (if still on offer) runs at once and shows the button again when it
+  // completes. No: the popup fades out. Each gives the default click.
+  void OnHintButton();
+  void OnHintYesButton();
+  void OnHintNoButton();
+  // The level end has begun: pause and hint buttons hidden at once, the
+  // offer forgotten, an open pause panel closed with the controls left off.
+  void HideHudForLevelEnd();
+  // The level script of the loaded level scene (null in the menu and in
+  // FutureLevels); set when the level loads, cleared when it unloads.
+  LevelBase* activeLevel() const;
 
   static void Reflect(Reflector<GameGUI>& r) {
     r.Field("fade", &GameGUI::fade)
@@ -154,6 +173,9 @@ class GameGUI : public Singleton<GameGUI> {
         .Field("pauseButtonFadeEffect", &GameGUI::pauseButtonFadeEffect)
         .Field("helpIconON", &GameGUI::helpIconON)
         .Field("helpButtonEffect", &GameGUI::helpButtonEffect)
+        .Field("helpPopupEffect", &GameGUI::helpPopupEffect)
+        .Field("helpPopupGO", &GameGUI::helpPopupGO)
+        .Field("helpPopupAvailable", &GameGUI::helpPopupAvailable)
         .Field("helpImage", &GameGUI::helpImage)
         .Field("isLevelLoaded", &GameGUI::isLevelLoaded)
         .Field("tapToPlayClicked", &GameGUI::tapToPlayClicked)
@@ -169,6 +191,9 @@ class GameGUI : public Singleton<GameGUI> {
         .Method("GoToMenu", &GameGUI::GoToMenu)
         .Method("GoToFPSCamera", &GameGUI::GoToFPSCamera)
         .Method("ShowHintButton", &GameGUI::ShowHintButton)
+        .Method("OnHintButton", &GameGUI::OnHintButton)
+        .Method("OnHintYesButton", &GameGUI::OnHintYesButton)
+        .Method("OnHintNoButton", &GameGUI::OnHintNoButton)
         .Method("SetSolvingPuzzle", &GameGUI::SetSolvingPuzzle);
   }
 
@@ -191,11 +216,18 @@ class GameGUI : public Singleton<GameGUI> {
   void SetMenuObjectsActive(bool active);
   void SetOnScreenControlsActive(bool active);
   static void SetObjectActive(const Ref<GameObject>& object, bool active);
+  // The hint's completion: the button's object shown again, unless the way
+  // to the menu has begun or no level is loaded.
+  void SetHintButtonActive();
+  // The active level's hint at `index`, or null.
+  HintBase* OfferedHint(int index) const;
+  static void PlayDefaultClick();
 
   bool _isSolvingPuzzle = false;
   bool _playAccepted = false;
   bool _goingToMenu = false;
   SequenceId _loadSequence = 0;
+  Ref<LevelBase> _activeLevel;
   CameraMoves _camera{*this};
 };
 

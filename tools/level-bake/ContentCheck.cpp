@@ -73,7 +73,7 @@ std::string AmbiguousStep(const Scene& scene, const std::string& path) {
 }  // namespace
 
 std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const std::string& sceneName,
-                                           const std::string& assetsRoot) {
+                                           const std::string& assetsRoot, std::vector<ContentClaim>* claims) {
   ContentReport report(sceneName);
   std::ifstream in(scenePath, std::ios::binary);
   std::stringstream text;
@@ -119,6 +119,7 @@ std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const s
                       r.target->name + "'"});
   }
   for (GameObject* root : scene.roots) RunKindRules(*root, report);
+  if (claims) claims->insert(claims->end(), report.claims().begin(), report.claims().end());
   return report.problems();
 }
 
@@ -131,6 +132,7 @@ std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, con
     return {{fs::path(buildListPath).filename().string(), "", "", "load",
              buildListPath + ": a build list is {\"scenes\": [\"scenes/x.scene.json\", ...]}"}};
   std::vector<ContentProblem> out;
+  std::vector<ContentClaim> claims;
   for (const json& entry : list["scenes"]) {
     if (!entry.is_string()) {
       out.push_back({fs::path(buildListPath).filename().string(), "", "", "load",
@@ -142,9 +144,10 @@ std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, con
     if (name.ends_with(".scene.json")) name.resize(name.size() - std::string(".scene.json").size());
     const std::string found = SceneManager::BuildListEntryPath(buildListPath, assetsRoot, rel);
     const std::string file = found == rel ? (fs::path(assetsRoot) / rel).string() : found;
-    for (ContentProblem& p : CheckSceneFile(file, name, assetsRoot))
+    for (ContentProblem& p : CheckSceneFile(file, name, assetsRoot, &claims))
       out.push_back(std::move(p));
   }
+  for (ContentProblem& p : DuplicateClaims(claims)) out.push_back(std::move(p));
   return out;
 }
 

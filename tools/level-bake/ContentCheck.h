@@ -22,12 +22,16 @@
 
 namespace tv {
 
+// `claims`, when given, gets the values the scene's rules claimed for the
+// whole build list.
 std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const std::string& sceneName,
-                                           const std::string& assetsRoot);
+                                           const std::string& assetsRoot,
+                                           std::vector<ContentClaim>* claims = nullptr);
 
 // Every scene of a build list ({"scenes": ["scenes/x.scene.json", ...]},
 // paths under assetsRoot); a build list that cannot be read is one "load"
-// problem.
+// problem. A value claimed by two scenes (a level's save key) is a problem
+// of the later claim.
 std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, const std::string& assetsRoot);
 
 }  // namespace tv

@@ -18,6 +18,27 @@ void ContentReport::Add(const Component& component, const std::string& field, co
                        std::string(component.TypeName()) + (field.empty() ? "" : "." + field), rule, message});
 }
 
+void ContentReport::Claim(const Component& component, const std::string& field, const std::string& rule,
+                          std::string value) {
+  ContentProblem where{_scene, PathOf(&component.gameObject()),
+                       std::string(component.TypeName()) + (field.empty() ? "" : "." + field), rule, ""};
+  _claims.push_back({rule, std::move(value), std::move(where)});
+}
+
+std::vector<ContentProblem> DuplicateClaims(const std::vector<ContentClaim>& claims) {
+  std::vector<ContentProblem> out;
+  for (size_t i = 0; i < claims.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      if (claims[j].rule != claims[i].rule || claims[j].value != claims[i].value) continue;
+      ContentProblem p = claims[i].where;
+      p.message = "\"" + claims[i].value + "\" is also claimed by scene '" + claims[j].where.scene + "', object '" +
+                  claims[j].where.objectPath + "'";
+      out.push_back(std::move(p));
+      break;
+    }
+  return out;
+}
+
 ContentRuleRegistry& ContentRuleRegistry::Get() {
   static ContentRuleRegistry registry;
   return registry;

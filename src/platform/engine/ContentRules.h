@@ -22,18 +22,34 @@ struct ContentProblem {
   std::string Line() const;
 };
 
+// A value that must be unique across every scene of a build list (a level's
+// save key): the build list check reports each claim of a value after its
+// first, under `rule`, naming the scene that claimed it first.
+struct ContentClaim {
+  std::string rule;
+  std::string value;
+  ContentProblem where;  // scene, object and field of the claim; no message
+};
+
 class ContentReport {
  public:
   explicit ContentReport(std::string scene) : _scene(std::move(scene)) {}
   void Add(const Component& component, const std::string& field, const std::string& rule, const std::string& message);
   void Add(ContentProblem problem) { _problems.push_back(std::move(problem)); }
+  void Claim(const Component& component, const std::string& field, const std::string& rule, std::string value);
+  const std::vector<ContentClaim>& claims() const { return _claims; }
   const std::string& scene() const { return _scene; }
   const std::vector<ContentProblem>& problems() const { return _problems; }
 
  private:
   std::string _scene;
   std::vector<ContentProblem> _problems;
+  std::vector<ContentClaim> _claims;
 };
+
+// "value" claimed twice or more across `claims` (in order): one problem per
+// later claim, naming the first claim's scene and object.
+std::vector<ContentProblem> DuplicateClaims(const std::vector<ContentClaim>& claims);
 
 using ContentRule = std::function<void(const Component&, ContentReport&)>;
 
