@@ -270,7 +270,10 @@ void GameGUI::ShowHintButton(int hintIndex) {
 void GameGUI::HideHintButton(bool instant, bool keepIndex) {
   Button* help = helpButton.Get();
   UIAlpha* effect = helpButtonEffect.Get();
-  if (instant) {
+  // A fade under a hidden button would never run and keep its part shown for the next offer.
+  const bool canFade = help && effect && effect->gameObject().transform().parent() &&
+                       effect->gameObject().transform().parent()->gameObject().activeInHierarchy();
+  if (instant || !canFade) {
     if (help) help->SetInteractable(false);
     if (effect) effect->gameObject().SetActive(false);
   } else {

@@ -8,6 +8,10 @@
 
 namespace tv {
 
+void HintBase::Awake() {
+  if (Collider* collider = _myCollider.Get()) collider->SetEnabled(_isAvailable);
+}
+
 void HintBase::SetAvailable(bool value) {
   if (Collider* collider = _myCollider.Get())
     collider->SetEnabled(value);

@@ -43,6 +43,8 @@ class HintBase : public Component {
   }
 
  protected:
+  // The volume follows the availability from the start (hints start unavailable).
+  void Awake() override;
   // What a kind's ShowHint does: refused while unavailable or running, else
   // the callback stored and `run` started.
   void StartShowing(std::function<void()> onCompleted, Sequence run);

@@ -117,5 +117,51 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"DoesNotLoad", R"({"objects": [{"name": "X", "components": [{"type": "Nonesuch"}]}]})", "!object 'X', at /objects/0/components/0: unknown component type 'Nonesuch'"}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
+
+// --- level ids: one save key per level script of a build list ----------------------
+
+struct LevelIdCase {
+  const char* name;
+  std::vector<std::string> ids;  // one level scene each; "-" has no level script
+  std::string lines;
+};
+
+class LevelIds : public ContentCheck, public ::testing::WithParamInterface<LevelIdCase> {};
+
+TEST_P(LevelIds, EachLevelKeepsItsOwnNonDefaultId) {
+  const fs::path dir = fs::temp_directory_path() / ("tovrin_level_ids_" + std::string(GetParam().name));
+  fs::create_directories(dir / "scenes");
+  std::string list = R"({"scenes": [)";
+  for (size_t i = 0; i < GetParam().ids.size(); ++i) {
+    const std::string& id = GetParam().ids[i];
+    const std::string scene = "L" + std::to_string(i);
+    std::ofstream(dir / "scenes" / (scene + ".scene.json"))
+        << (id == "-" ? std::string(R"({"objects": [{"name": "Floor"}]})")
+                      : R"({"objects": [{"name": "Level", "components": [{"type": "PlaceholderLevel", "LEVEL_ID": ")" +
+                            id + R"("}]}]})");
+    list += std::string(i ? ", " : "") + "\"scenes/" + scene + ".scene.json\"";
+  }
+  std::ofstream(dir / "build_list.json") << list << "]}";
+  const std::string lines = Lines(CheckBuildList((dir / "build_list.json").string(), dir.string()));
+  fs::remove_all(dir);
+  EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildLists, LevelIds,
+    ::testing::Values(
+        LevelIdCase{"Distinct", {"-", "tutorial", "level0", "level1", "-"}, ""},
+        LevelIdCase{"Shared",
+                    {"tutorial", "level0", "level0"},
+                    "L2: object 'Level', field PlaceholderLevel.LEVEL_ID: level-id-unique: \"level0\" is also "
+                    "claimed by scene 'L1', object 'Level'\n"},
+        LevelIdCase{"Default",
+                    {"level", ""},
+                    "L0: object 'Level', field PlaceholderLevel.LEVEL_ID: level-id-set: the default \"level\"; every "
+                    "level needs its own save key\n"
+                    "L1: object 'Level', field PlaceholderLevel.LEVEL_ID: level-id-set: empty; every level needs its "
+                    "own save key\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tv
