@@ -10,6 +10,7 @@
 
 #include "LevelTestUtil.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PhysicalSize.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -18,10 +19,8 @@ using namespace tv::leveltest;
 
 namespace {
 
-// A 6-inch 16:9 phone: its long side, whichever way it is held.
-constexpr float PHONE_LONG_SIDE_MM = 132.8f;
-constexpr float MIN_TARGET_MM = 9.0f;
-constexpr float MIN_TEXT_MM = 3.0f;
+using physical_size::MIN_TARGET_MM;
+using physical_size::MIN_TEXT_MM;
 
 struct Orientation {
   const char* name;
@@ -35,7 +34,7 @@ class HudPopup : public LevelTest, public ::testing::WithParamInterface<Orientat
     Input::SetScreenSize(o.width, o.height);
     Tick();
   }
-  float MmPerPixel() const { return PHONE_LONG_SIDE_MM / float(std::max(GetParam().width, GetParam().height)); }
+  float MmPerPixel() const { return physical_size::MmPerPixel(GetParam().width, GetParam().height); }
 
   // The element's rect on screen, in pixels (x, y lower-left).
   UIRect OnScreen(const std::string& path) {
