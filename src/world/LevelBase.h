@@ -7,9 +7,10 @@
 // Overridable, the base's doing nothing: Start() (start-up: the scripts wire
 // their callbacks and call Init()), Init() (restores the level's progress)
 // and Update() (frame tick: the scripts watch for the level end there).
-// Awake, not overridable in effect, checks the save key: an empty or the
-// default LEVEL_ID logs one error naming the scene (two levels on one key
-// would restore each other's progress). GameGUI finds the level script of a
+// Awake checks the save key (a subclass overriding Awake calls
+// LevelBase::Awake first): an empty or the default LEVEL_ID logs one error
+// naming the scene (two levels on one key would restore each other's
+// progress). GameGUI finds the level script of a
 // loaded level scene and keeps it as its active level.
 // Main thread only; the outro is a sequence of this component.
 #include <functional>
