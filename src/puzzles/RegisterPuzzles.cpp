@@ -6,6 +6,7 @@
 #include "puzzles/PuzzleManager.h"
 #include "puzzles/PuzzleSlots.h"
 #include "puzzles/PuzzleSlotsHint.h"
+#include "puzzles/StonesContentRules.h"
 
 namespace tv {
 
@@ -16,6 +17,7 @@ void RegisterPuzzleComponents() {
     ComponentRegistry::Get().Register<PuzzleButtons>();
     ComponentRegistry::Get().Register<PuzzleSlots>();
     ComponentRegistry::Get().Register<PuzzleSlotsHint>();
+    RegisterStonesContentRules();
     return true;
   }();
   (void)registered;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,56 @@ TEST_F(PuzzlePrefabs, StonesAreBoundToTheirIdsAndWheelsCarryTenDigits) {
     EXPECT_EQ(digits, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   }
 }
+
+// The rules of the content check catch what the puzzles would log at start.
+struct SpoilCase {
+  const char* name;
+  void (*spoil)(json& scene);
+  const char* line;
+};
+class SpoiledPrefabs : public PuzzlePrefabs, public ::testing::WithParamInterface<SpoilCase> {};
+
+json& ComponentOf(json& scene, const std::string& root, const std::string& type) {
+  for (json& o : scene["objects"])
+    if (o["name"] == root)
+      for (json& c : o["components"])
+        if (c["type"] == type) return c;
+  throw std::runtime_error("no " + type + " on " + root);
+}
+
+TEST_P(SpoiledPrefabs, AreReportedByTheContentCheck) {
+  ASSERT_TRUE(baked.ok) << baked.error;
+  json scene = json::parse(baked.text);
+  GetParam().spoil(scene);
+  std::ofstream(scenePath) << scene.dump();
+  std::string lines;
+  for (const ContentProblem& p : CheckSceneFile(scenePath, "stones", kAssets)) lines += p.Line() + "\n";
+  EXPECT_NE(lines.find(GetParam().line), std::string::npos) << lines;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpoiledPrefabs,
+    ::testing::Values(
+        SpoilCase{"ShortCode", [](json& s) { ComponentOf(s, "Buttons", "PuzzleButtons")["code"] = json::array({true}); },
+                  "field PuzzleButtons.code: code-covers-buttons: 1 entries for 9 buttons"},
+        SpoilCase{"StoneBoundToAnotherId",
+                  [](json& s) {
+                    json& buttons = ComponentOf(s, "Buttons", "PuzzleButtons");
+                    buttons["buttons"][3]["myButton"] = buttons["buttons"][4]["myButton"];
+                  },
+                  "field PuzzleButtons.buttons/3/myButton: stone-parts"},
+        SpoilCase{"ThreeWheels",
+                  [](json& s) { ComponentOf(s, "Slots", "PuzzleSlots")["slots"].erase(3); },
+                  "field PuzzleSlots.slots: four-wheels: 3 wheels"},
+        SpoilCase{"WheelWithoutTouch",
+                  [](json& s) { ComponentOf(s, "Slots", "PuzzleSlots")["slots"][1]["myTouch"] = nullptr; },
+                  "field PuzzleSlots.slots/1/myTouch: four-wheels: not set"},
+        SpoilCase{"CodeInLevelData", [](json& s) { ComponentOf(s, "Slots", "PuzzleSlots")["code"] = "2475"; },
+                  "field PuzzleSlots.code: code-made-at-start"},
+        SpoilCase{"HintShortOfAFigure",
+                  [](json& s) { ComponentOf(s, "Hint", "PuzzleSlotsHint")["numbers"].erase(7); },
+                  "object 'Hint', field PuzzleSlotsHint: hint-complete: numbers has 7 of 8 digit figures"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ViewCase {
   const char* puzzle;
