@@ -2,7 +2,11 @@
 
 #include "platform/engine/Reflection.h"
 #include "puzzles/LinesGridParam.h"
+#include "puzzles/PuzzleButtons.h"
 #include "puzzles/PuzzleManager.h"
+#include "puzzles/PuzzleSlots.h"
+#include "puzzles/PuzzleSlotsHint.h"
+#include "puzzles/StonesContentRules.h"
 
 namespace tv {
 
@@ -10,6 +14,10 @@ void RegisterPuzzleComponents() {
   static const bool registered = [] {
     ComponentRegistry::Get().Register<PuzzleManager>();
     RegisterLinesGridParam();
+    ComponentRegistry::Get().Register<PuzzleButtons>();
+    ComponentRegistry::Get().Register<PuzzleSlots>();
+    ComponentRegistry::Get().Register<PuzzleSlotsHint>();
+    RegisterStonesContentRules();
     return true;
   }();
   (void)registered;

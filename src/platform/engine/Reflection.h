@@ -307,6 +307,34 @@ template <typename T> struct FieldTraits<std::vector<T>> {
   }
 };
 
+// std::vector<bool> packs its bits (no bool& per element): its own traits.
+template <> struct FieldTraits<std::vector<bool>> {
+  static bool Load(const json& j, std::vector<bool>& v, LoadContext& c) {
+    if (j.is_null()) {
+      v.clear();
+      return true;
+    }
+    if (!j.is_array()) return c.Fail("expected an array");
+    std::vector<bool> read(j.size());
+    const std::string base = c.jsonPath;
+    for (size_t i = 0; i < j.size(); ++i) {
+      c.jsonPath = base + "/" + std::to_string(i);
+      bool b = false;
+      if (!FieldTraits<bool>::Load(j[i], b, c)) return false;
+      read[i] = b;
+    }
+    c.jsonPath = base;
+    v = std::move(read);
+    return true;
+  }
+  static ojson Dump(const std::vector<bool>& v, DumpContext&) {
+    ojson a = ojson::array();
+    for (bool b : v) a.push_back(b);
+    return a;
+  }
+  static void Clone(std::vector<bool>& d, const std::vector<bool>& s, CloneContext&) { d = s; }
+};
+
 template <typename Owner> struct FieldInfo {
   std::string name;
   std::function<bool(Owner&, const json&, LoadContext&)> load;

@@ -385,3 +385,29 @@ TEST(BuildListEntries, AreLookedUpBesideTheListThenUnderTheAssetsRoot) {
             "scenes/menu.scene.json");
   fs::remove_all(dir);
 }
+namespace {
+
+// Packed bool arrays read, dump and clone like any other array; a bad
+// element fails naming its index and leaves the field as it was.
+TEST(BoolArrays, LoadDumpCloneAndRefuseABadElement) {
+  LoadContext ctx;
+  std::vector<bool> flags{true};
+  ASSERT_TRUE(FieldTraits<std::vector<bool>>::Load(json::parse("[true, false, true]"), flags, ctx));
+  EXPECT_EQ(flags, (std::vector<bool>{true, false, true}));
+  DumpContext dump;
+  EXPECT_EQ(FieldTraits<std::vector<bool>>::Dump(flags, dump).dump(), "[true,false,true]");
+  CloneContext clone;
+  std::vector<bool> copy;
+  FieldTraits<std::vector<bool>>::Clone(copy, flags, clone);
+  EXPECT_EQ(copy, flags);
+
+  ctx.jsonPath = "/code";
+  EXPECT_FALSE(FieldTraits<std::vector<bool>>::Load(json::parse("[true, 2]"), flags, ctx));
+  EXPECT_NE(ctx.error.find("/code/1"), std::string::npos) << ctx.error;
+  EXPECT_EQ(flags, (std::vector<bool>{true, false, true}));
+  LoadContext nullCtx;
+  EXPECT_TRUE(FieldTraits<std::vector<bool>>::Load(json(nullptr), flags, nullCtx));
+  EXPECT_TRUE(flags.empty());
+}
+
+}  // namespace
