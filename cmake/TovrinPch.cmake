@@ -16,6 +16,14 @@ if(TOVRIN_PCH)
   # clang: no time stamp inside the header, so a rebuilt one still matches.
   add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fpch-preprocess>
                       "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+  # gcc 12 reports its known false -Warray-bounds, -Wstringop-overflow,
+  # -Wstringop-overread and -Wrestrict inside std::string concatenation once
+  # the library comes from a precompiled header; which one, and in which
+  # file, depends on the length of the source folder's path
+  # (std::string(TOVRIN_SOURCE_DIR) + "..."), so a clone elsewhere would fail
+  # where this one passes. Without the header the same code compiles clean;
+  # the sanitizer build still checks every access at run time.
+  add_compile_options("$<$<AND:$<COMPILE_LANG_AND_ID:CXX,GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-restrict>")
   set(TOVRIN_PCH_HOST_SOURCE ${CMAKE_BINARY_DIR}/pch_host.cpp)
   file(WRITE ${TOVRIN_PCH_HOST_SOURCE} "// Compiles the shared precompiled headers.\n")
 endif()
