@@ -4,6 +4,7 @@
 #include "platform/engine/Reflection.h"
 #include "puzzles/FixturePuzzle.h"
 #include "world/FixtureFrameLevel.h"
+#include "world/StonesFixtureLevel.h"
 
 namespace tv {
 
@@ -12,6 +13,7 @@ void RegisterFixtureComponents() {
   registry.Register<DemoProbe>();
   registry.Register<FixturePuzzle>();
   registry.Register<FixtureFrameLevel>();
+  registry.Register<StonesFixtureLevel>();
 }
 
 }  // namespace tv

@@ -113,22 +113,34 @@ Result<StepFn> BuildDrag(const ScriptLine& line) {
   size_t i = 1;
   PointArg a, b;
   float seconds = 0.3f;
-  bool ok = ReadPoint(line.words, i, a) && ReadPoint(line.words, i, b);
+  // "by DX DY": the end is the start moved by script pixels (y down, so a negative DY is upward).
+  bool relative = false;
+  Vector2 by;
+  bool ok = ReadPoint(line.words, i, a);
+  if (ok && i < line.words.size() && line.words[i] == "by") {
+    relative = true;
+    ok = i + 2 < line.words.size() && ParseFloat(line.words[i + 1], by.x) && ParseFloat(line.words[i + 2], by.y);
+    i += 3;
+  } else {
+    ok = ok && ReadPoint(line.words, i, b);
+  }
   if (ok && i < line.words.size()) ok = ParseFloat(line.words[i++], seconds) && seconds >= 0;
-  if (!ok || i != line.words.size()) return Failure{"drag NAME NAME [SECONDS] | drag X1 Y1 X2 Y2 [SECONDS]"};
+  if (!ok || i != line.words.size())
+    return Failure{"drag NAME NAME [SECONDS] | drag X1 Y1 X2 Y2 [SECONDS] | drag NAME|X Y by DX DY [SECONDS]"};
   struct State {
     int stage = 0;
     Vector2 from, to;
     double start = 0;
   };
   auto st = std::make_shared<State>();
-  return [line, a, b, seconds, st](ScriptDriver& d) {
+  return [line, a, b, relative, by, seconds, st](ScriptDriver& d) {
     if (st->stage == 0) {
       std::string why;
-      if (!a.Resolve(d, st->from, why) || !b.Resolve(d, st->to, why)) {
+      if (!a.Resolve(d, st->from, why) || (!relative && !b.Resolve(d, st->to, why))) {
         d.Fail(line, "cannot drag: " + why);
         return StepStatus::Done;
       }
+      if (relative) st->to = st->from + Vector2{by.x, -by.y};
       Input::InjectTouch(SCRIPT_FINGER, TouchPhase::Began, st->from);
       st->start = Time::time;
       st->stage = 1;

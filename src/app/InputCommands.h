@@ -2,6 +2,7 @@
 // Script commands that act like a player's fingers and a camera operator:
 //   tap NAME | tap X Y
 //   drag NAME NAME [SECONDS] | drag X1 Y1 X2 Y2 [SECONDS]   (default 0.3 s)
+//   drag NAME by DX DY [SECONDS] | drag X Y by DX DY [SECONDS]   (to the start moved by DX, DY)
 //   touch down|move|up FINGER X Y
 //   screenshot NAME                                         (needs --screenshot DIR)
 // X and Y are window pixels with the origin at the top-left corner, as in a
