@@ -14,6 +14,7 @@
 // destroyed logs once and is skipped.
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "platform/engine/Reflection.h"
 
@@ -60,7 +61,14 @@ class BoundEvent {
   void AddListener(Listener l) {
     if (l) _listeners.push_back(std::move(l));
   }
+  // Callback-list use: `list += handler` appends a code listener.
+  BoundEvent& operator+=(Listener l) {
+    AddListener(std::move(l));
+    return *this;
+  }
   void RemoveAllListeners() { _listeners.clear(); }
+  // Neither scene-data calls nor code listeners.
+  bool Empty() const { return persistentCalls.empty() && _listeners.empty(); }
   // Scene-data calls first (in file order), then code listeners (in order added).
   void Invoke(Args... args) const {
     std::vector<PersistentCall> calls = persistentCalls;
