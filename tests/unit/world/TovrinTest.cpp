@@ -74,7 +74,7 @@ TEST_F(TovrinTest, MendedHeightsOfAnEmptyTovrinAndATierPastTheCount) {
   EXPECT_EQ(gap.TierZ(2), 0.0f) << "rests at the top, not 8.8 above it";
   EXPECT_EQ(LinesContaining("is past tierCount"), 1);
   gap.SetUnlockedTier(2);
-  EXPECT_EQ(gap.model->transform().localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(gap.model->transform().localPosition(), (Vector3{0, 0, 0}));
 }
 
 TEST_F(TovrinTest, CreationSinksTheBodyAndHidesEveryTier) {
@@ -83,10 +83,10 @@ TEST_F(TovrinTest, CreationSinksTheBodyAndHidesEveryTier) {
   EXPECT_EQ(tovrin->height, 8.8f);
   EXPECT_EQ(tovrin->delay, 2.0f);
   EXPECT_EQ(tovrin->unlockDuration, 4.0f);
-  EXPECT_EQ(tovrin->model->transform().localPosition(), Vector3(0, 0, -8.8f));
+  EXPECT_EQ(tovrin->model->transform().localPosition(), (Vector3{0, 0, -8.8f}));
   for (PuzzleBase* p : {static_cast<PuzzleBase*>(Tier1()), static_cast<PuzzleBase*>(Tier2())}) {
     EXPECT_FALSE(p->gameObject().activeSelf());
-    EXPECT_EQ(Scale(*p), Vector3(0.01f, 0.01f, 0.01f)) << "grow tween at its start";
+    EXPECT_EQ(Scale(*p), (Vector3{0.01f, 0.01f, 0.01f})) << "grow tween at its start";
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(TovrinTest, RestoringTier2AloneShowsOnlyIt) {
   EXPECT_TRUE(Tier2()->gameObject().activeSelf());
   EXPECT_TRUE(Touchable(*Tier2()));
   EXPECT_EQ(ModelZ(), Tovrin::RestZ(8.8f, 2, 2));
-  EXPECT_EQ(Scale(*Tier2()), Vector3(1, 1, 1));
+  EXPECT_EQ(Scale(*Tier2()), (Vector3{1, 1, 1}));
   Seconds(1.0f);
   EXPECT_TRUE(Tier2()->started());
   EXPECT_TRUE(Tier2()->IsCompleted()) << "restored solved, still solved after its start step";
@@ -327,7 +327,7 @@ TEST_P(BrokenTovrin, KeepsItsTimings) {
   PuzzleBase& p = *t.tier1Puzzles[0];
   EXPECT_TRUE(p.gameObject().activeSelf());
   if (broken == "NoUIScale") {
-    EXPECT_EQ(p.transform().localScale(), Vector3(1, 1, 1)) << "shown at its own size";
+    EXPECT_EQ(p.transform().localScale(), (Vector3{1, 1, 1})) << "shown at its own size";
   }
   const float completeStart = float(Time::time);
   t.CompleteTovrin();

@@ -94,7 +94,7 @@ TEST_P(PlateTable, FiresOnceMovesAndPansAsAsked) {
     // Only once: a camera moved elsewhere stays there.
     PuzzleCamera()->transform().SetPosition({50, 50, 50});
     Seconds(1.0f);
-    EXPECT_EQ(PuzzleCamera()->transform().position(), Vector3(50, 50, 50));
+    EXPECT_EQ(PuzzleCamera()->transform().position(), (Vector3{50, 50, 50}));
   } else if (c.look) {
     EXPECT_TRUE(PuzzleCamera()->enabled());
     const Vector3 toTarget = (Object("PlateLook")->transform().position() - PuzzleCamera()->transform().position());
@@ -217,7 +217,7 @@ TEST_F(TriggerTest, APlateWithoutTargetStaysAndStillFires) {
   WalkTo({-3, 0, -12});
   Seconds(2.0f);
   EXPECT_EQ(fired, 1);
-  EXPECT_EQ(object.transform().position(), Vector3(-3, 0, -12));
+  EXPECT_EQ(object.transform().position(), (Vector3{-3, 0, -12}));
 }
 
 TEST_F(TriggerTest, BoundCameraOperationsMoveTheView) {
