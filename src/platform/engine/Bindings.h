@@ -12,6 +12,11 @@
 // method, or an argument that does not fit the method, fails the scene load
 // naming the file and the JSON path. At run time a call whose target was
 // destroyed logs once and is skipped.
+// "target": "*" (FIND_TARGET) names no object: the call goes to the first
+// enabled component of that type on an active object of the loaded scenes,
+// looked up each time it runs, so a level may call a single instance that
+// lives in another scene (the menu's GameGUI); none there logs once and the
+// call is skipped.
 #include <string>
 #include <vector>
 #include <utility>
@@ -19,6 +24,8 @@
 #include "platform/engine/Reflection.h"
 
 namespace tv {
+
+inline constexpr const char* FIND_TARGET = "*";
 
 struct PersistentCall {
   Ref<Component> target;
