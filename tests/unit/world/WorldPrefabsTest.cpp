@@ -11,12 +11,12 @@ namespace {
 
 using worldtest::DT;
 
-// The shipped prefabs, placed by a fixture scene beside the fixture menu.
+// The shipped prefabs, placed by a fixture level (baked) beside the fixture menu.
 class WorldPrefabs : public worldtest::TovrinWorld {
  protected:
   void LoadPrefabs() {
     Load("../world/tovrin_menu.scene.json");
-    level = Load("../world/tovrin_prefabs.scene.json");
+    level = Load("../../levels/tovrin_prefabs/scenes/tovrin_prefabs.scene.json");
     world.SetActiveScene(level);
     PlayerController::Instance()->Init();
     PlayerController::Instance()->SetControlsState(true, true);
@@ -44,8 +44,8 @@ TEST_F(WorldPrefabs, TovrinsOfOneTwoAndThreeTiersRiseUpright) {
 TEST_F(WorldPrefabs, TheTwoTierTovrinBringsEachTiersPuzzleToEyeHeight) {
   LoadPrefabs();
   Tovrin& t = *Find<Tovrin>("Two");
-  PuzzleBase& a = *Find<PuzzleBase>("Two/Base/Body/Stone/Puzzles/A");
-  PuzzleBase& b = *Find<PuzzleBase>("Two/Base/Body/Stone/Puzzles/B");
+  PuzzleBase& a = *Find<PuzzleBase>("TwoA");
+  PuzzleBase& b = *Find<PuzzleBase>("TwoB");
   t.delay = 0;
   device->ClearEvents();
   t.Unlock(1);
@@ -78,9 +78,6 @@ TEST_F(WorldPrefabs, TheTwoTierTovrinBringsEachTiersPuzzleToEyeHeight) {
 TEST_F(WorldPrefabs, PlateSinksAndFiresWithItsClip) {
   LoadPrefabs();
   Trigger& plate = *Find<Trigger>("Plate");
-  // Wiring from outside a prefab takes names the level bake resolves; this scene is not baked.
-  plate.activationCameraTarget = Object("Plate/Look");
-  plate.blockers = {Object("Plate/Blocker")};
   int fired = 0;
   plate.TriggerAction() += [&] { ++fired; };
   device->ClearEvents();
@@ -90,13 +87,12 @@ TEST_F(WorldPrefabs, PlateSinksAndFiresWithItsClip) {
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(HeardCount("stone_trigger_1") + HeardCount("stone_trigger_2"), 1);
   EXPECT_NEAR(plate.transform().position().y, -0.1f, 1e-4f);
-  EXPECT_FALSE(Object("Plate/Blocker")->activeSelf());
+  EXPECT_FALSE(Object("PlateBlocker")->activeSelf());
 }
 
 TEST_F(WorldPrefabs, DoorSwingsAboutTheVerticalWithItsClips) {
   LoadPrefabs();
   Door& door = *Find<Door>("Door");
-  door.rotateObjects = {Object("Door/Carried")};
   Transform& slab = Object("Door")->transform().Find("Slab")->gameObject().transform();
   const Vector3 slabUp = slab.up();
   const Vector3 slabRight = slab.right();
@@ -108,7 +104,7 @@ TEST_F(WorldPrefabs, DoorSwingsAboutTheVerticalWithItsClips) {
   EXPECT_EQ(HeardCount("door_open"), 1);
   EXPECT_NEAR(Vector3::Dot(slab.up(), slabUp), 1.0f, 1e-4f) << "hinged upright";
   EXPECT_NEAR(Vector3::Dot(slab.right(), slabRight), std::cos(45.0f * 3.14159265f / 180.0f), 1e-3f);
-  EXPECT_EQ(Object("Door/Carried")->transform().parent(), &door.transform());
+  EXPECT_EQ(Object("DoorCarried")->transform().parent(), &door.transform());
 }
 
 TEST_F(WorldPrefabs, GateIsATransparentTintedVeilThatFades) {
