@@ -3,13 +3,21 @@
 #include <string>
 
 #include "platform/engine/Reflection.h"
+#include "world/Door.h"
+#include "world/EnvironmentParticles.h"
+#include "world/EnvironmentTrigger.h"
+#include "world/Gate.h"
 #include "world/HintBase.h"
 #include "world/HintTrigger.h"
+#include "world/InteractableObject.h"
 #include "world/Level0LookHint.h"
 #include "world/Level0PeekHint.h"
+#include "world/OnTriggerAnalyticsLogEvent.h"
 #include "world/PlaceholderLevel.h"
 #include "world/PlayerController.h"
 #include "world/PuzzleBox.h"
+#include "world/Tovrin.h"
+#include "world/Trigger.h"
 
 namespace tv {
 
@@ -23,6 +31,14 @@ void RegisterWorldComponents() {
     ComponentRegistry::Get().Register<HintTrigger>();
     ComponentRegistry::Get().Register<PlaceholderLevel>();
     LevelBase::RegisterContentRules(std::string(PlaceholderLevel::kTypeName));
+    ComponentRegistry::Get().Register<Tovrin>();
+    ComponentRegistry::Get().Register<Trigger>();
+    ComponentRegistry::Get().Register<Door>();
+    ComponentRegistry::Get().Register<Gate>();
+    ComponentRegistry::Get().Register<EnvironmentTrigger>();
+    ComponentRegistry::Get().Register<EnvironmentParticles>();
+    ComponentRegistry::Get().Register<OnTriggerAnalyticsLogEvent>();
+    ComponentRegistry::Get().Register<InteractableObject>();
     return true;
   }();
   (void)registered;

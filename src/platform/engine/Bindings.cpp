@@ -1,5 +1,8 @@
 #include "platform/engine/Bindings.h"
 
+#include "platform/base/Log.h"
+#include "platform/engine/World.h"
+
 namespace tv::detail {
 
 static const char* KindName(ArgKind k) {
@@ -51,6 +54,7 @@ bool LoadPersistentCall(const json& j, PersistentCall& call, ArgKind dynamicKind
   } else if (want != ArgKind::None && want != ArgKind::Object) {
     return c.Fail("operation '" + call.method + "' needs an \"arg\" (" + KindName(want) + ")");
   }
+  if (call.targetPath == FIND_TARGET) return true;
   PersistentCall* target = &call;
   return c.ReadReference(j["target"], [] {}, [target](GameObject& g, LoadContext& ctx) {
     for (const auto& comp : g.components())
@@ -91,8 +95,30 @@ ojson DumpPersistentCall(const PersistentCall& call, DumpContext& d) {
   return o;
 }
 
+// The first enabled component of that type on an active object, or null.
+static Component* FindLive(const std::string& type) {
+  if (!World::HasCurrent()) return nullptr;
+  Component* found = nullptr;
+  World::Current().ForEachObject(false, [&](GameObject& o) {
+    if (found) return;
+    for (const auto& comp : o.components())
+      if (comp->TypeName() == type && comp->enabled() && !comp->IsDestroyed()) {
+        found = comp.get();
+        return;
+      }
+  });
+  return found;
+}
+
 void InvokePersistentCall(const PersistentCall& call, const BoundArg* dynamicArg) {
-  Component* target = call.target.Get();
+  const bool find = call.targetPath == FIND_TARGET;
+  Component* target = find ? FindLive(call.component) : call.target.Get();
+  if (!target && find) {
+    LogOnce("call:*:" + call.component + ":" + call.method,
+            "bound call " + call.component + "." + call.method + " skipped: no " + call.component +
+                " in the loaded scenes");
+    return;
+  }
   if (!target) {
     LogOnce("call:" + call.targetPath + ":" + call.method,
             "bound call " + call.component + "." + call.method + " skipped: its target was destroyed");

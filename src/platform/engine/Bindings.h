@@ -12,12 +12,20 @@
 // method, or an argument that does not fit the method, fails the scene load
 // naming the file and the JSON path. At run time a call whose target was
 // destroyed logs once and is skipped.
+// "target": "*" (FIND_TARGET) names no object: the call goes to the first
+// enabled component of that type on an active object of the loaded scenes,
+// looked up each time it runs, so a level may call a single instance that
+// lives in another scene (the menu's GameGUI); none there logs once and the
+// call is skipped.
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "platform/engine/Reflection.h"
 
 namespace tv {
+
+inline constexpr const char* FIND_TARGET = "*";
 
 struct PersistentCall {
   Ref<Component> target;
@@ -60,7 +68,14 @@ class BoundEvent {
   void AddListener(Listener l) {
     if (l) _listeners.push_back(std::move(l));
   }
+  // Callback-list use: `list += handler` appends a code listener.
+  BoundEvent& operator+=(Listener l) {
+    AddListener(std::move(l));
+    return *this;
+  }
   void RemoveAllListeners() { _listeners.clear(); }
+  // Neither scene-data calls nor code listeners.
+  bool Empty() const { return persistentCalls.empty() && _listeners.empty(); }
   // Scene-data calls first (in file order), then code listeners (in order added).
   void Invoke(Args... args) const {
     std::vector<PersistentCall> calls = persistentCalls;

@@ -26,6 +26,7 @@ const std::vector<std::string> kLeftOut = {
     "scenes/core/broken.scene.json",       "scenes/ui/missing_ref.scene.json",
     "scenes/demo/missing_ui_ref.scene.json",
     "scenes/bindings.scene.json",  // engine tests' Clicker
+    "scenes/bindings_find.scene.json",  // engine tests' Clicker
     "scenes/ui/camera.scene.json",         "scenes/ui/routing.scene.json",
     "scenes/ui/world.scene.json",  // ui tests' probes
     "scenes/puzzles/frame_level.scene.json",  // puzzle tests' FixturePuzzle

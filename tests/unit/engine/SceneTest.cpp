@@ -216,6 +216,27 @@ TEST_F(Scenes, BindingsCallNamedOperationsWithFixedAndDynamicArguments) {
   EXPECT_EQ(code, 1);
 }
 
+TEST_F(Scenes, AFoundCallTargetIsLookedUpInEveryLoadedSceneWhenItRuns) {
+  std::vector<std::string> lines;
+  log::SetCapture(&lines);
+  SceneHandle s = Loaded(sm().LoadSceneFileNow(kFixtures + "/bindings_find.scene.json", "find", -1));
+  ASSERT_TRUE(s.IsLoaded());
+  auto* clicker = world.FindFirst<Clicker>();
+  ASSERT_NE(clicker, nullptr);
+  Journal().clear();
+  clicker->onClick.Invoke();
+  clicker->onClick.Invoke();
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("no Recorder in the loaded scenes") != std::string::npos; }),
+            1);
+  Loaded(sm().LoadSceneFileNow(kFixtures + "/bindings.scene.json", "bindings", -1));
+  Journal().clear();
+  clicker->onClick.Invoke();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"t.Say found"})) << "the Recorder of the other scene";
+  log::SetCapture(nullptr);
+}
+
 TEST_F(Scenes, InstantiateClonesFieldsAndRemapsInnerReferences) {
   SceneHandle s = Loaded(sm().LoadSceneNow(0));
   GameObject* root = s.Get()->roots[0];
