@@ -151,6 +151,17 @@ TEST_F(SlotsTest, AFlickReadsTheFaceShown) {
   }
 }
 
+TEST_F(SlotsTest, StartGivesTheCanvasThePuzzleCameraAndTheFieldsTheirStartValues) {
+  LoadSlots();
+  PuzzleSlots fresh;
+  EXPECT_EQ(fresh.code, "");
+  EXPECT_EQ(fresh.draggingSlot, -1);
+  EXPECT_EQ(p->myCanvas->eventCamera.Get(), nullptr) << "the scene data sets no event camera";
+  Tick();
+  EXPECT_EQ(p->myCanvas->eventCamera.Get(), &PuzzleCamera()->gameObject());
+  EXPECT_EQ(LinesContaining("PuzzleSlots"), 0) << "good data logs nothing";
+}
+
 TEST_F(SlotsTest, PositionTenNeverMatches) {
   LoadAndEnter("2475");
   for (SlotNumber& w : p->slots) w.SetNumber(10);
