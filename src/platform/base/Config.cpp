@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/base/Log.h"
@@ -127,7 +128,8 @@ int Config::GetInt(std::string_view key, int fallback) const {
   int result = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
   if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size()) {
-    LogWarning("Config: ", key, " is not a whole number; using the default");
+    LogWarning("Config: ", key, " is not a whole number in ", std::numeric_limits<int>::min(), "...",
+               std::numeric_limits<int>::max(), "; using the default");
     return fallback;
   }
   return result;

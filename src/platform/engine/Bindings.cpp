@@ -37,13 +37,17 @@ bool LoadPersistentCall(const json& j, PersistentCall& call, ArgKind dynamicKind
   } else if (j.contains("arg")) {
     const json& a = j["arg"];
     call.arg.kind = want;
-    bool fits = (want == ArgKind::Bool && a.is_boolean()) || (want == ArgKind::Int && a.is_number_integer()) ||
+    bool fits = (want == ArgKind::Bool && a.is_boolean()) || (want == ArgKind::Int && a.is_number()) ||
                 (want == ArgKind::Float && a.is_number()) || (want == ArgKind::String && a.is_string()) ||
                 (want == ArgKind::Object && (a.is_null() || (a.is_object() && a.contains("object"))));
     if (!fits) return c.Fail("the argument does not fit operation '" + call.method + "' (" + KindName(want) + ")");
     if (want == ArgKind::Bool) call.arg.b = a.get<bool>();
-    if (want == ArgKind::Int) call.arg.i = a.get<int>();
-    if (want == ArgKind::Float) call.arg.f = a.get<float>();
+    if (want == ArgKind::Int || want == ArgKind::Float) {
+      const std::string saved = c.jsonPath;
+      c.jsonPath += "/arg";
+      if (want == ArgKind::Int ? !LoadWholeNumber(a, call.arg.i, c) : !LoadFloatNumber(a, call.arg.f, c)) return false;
+      c.jsonPath = saved;
+    }
     if (want == ArgKind::String) call.arg.s = a.get<std::string>();
     if (want == ArgKind::Object && !a.is_null()) {
       std::string saved = c.jsonPath;

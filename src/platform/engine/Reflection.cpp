@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace tv {
 
@@ -17,21 +19,42 @@ ojson DumpFloat(float v) {
   return std::strtod(buf, nullptr);
 }
 
+std::string NumberText(const json& j) { return j.is_number() ? j.dump() : std::string(j.type_name()); }
+
+bool LoadFloatNumber(const json& j, float& v, LoadContext& c) {
+  if (!j.is_number()) return c.Fail("expected a number");
+  const double d = j.get<double>();
+  // Converting a double beyond the float range is undefined, not infinite.
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    char range[32];
+    std::snprintf(range, sizeof range, "%g", static_cast<double>(std::numeric_limits<float>::max()));
+    return c.Fail("the value " + NumberText(j) + " does not fit: expected a number within -" + range + "..." + range);
+  }
+  v = static_cast<float>(d);
+  return true;
+}
+
 bool LoadFloats(const json& j, float* out, size_t count, LoadContext& c, const char* what) {
   if (!j.is_array() || j.size() != count) return c.Fail(std::string("expected ") + what);
+  const std::string path = c.jsonPath;
   for (size_t i = 0; i < count; ++i) {
     if (!j[i].is_number()) return c.Fail(std::string("expected ") + what + " of numbers");
-    out[i] = j[i].get<float>();
-    if (!std::isfinite(out[i])) return c.Fail("expected finite numbers");
+    c.jsonPath = path + "/" + std::to_string(i);
+    if (!LoadFloatNumber(j[i], out[i], c)) return false;
   }
+  c.jsonPath = path;
   return true;
 }
 
 bool FieldTraits<Vector2i>::Load(const json& j, Vector2i& v, LoadContext& c) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     return c.Fail("expected [column, row] integers");
-  v.x = j[0].get<int>();
-  v.y = j[1].get<int>();
+  const std::string path = c.jsonPath;
+  c.jsonPath = path + "/0";
+  if (!LoadWholeNumber(j[0], v.x, c)) return false;
+  c.jsonPath = path + "/1";
+  if (!LoadWholeNumber(j[1], v.y, c)) return false;
+  c.jsonPath = path;
   return true;
 }
 
@@ -90,7 +113,7 @@ bool FieldTraits<Curve>::Load(const json& j, Curve& v, LoadContext& c) {
     float f[4] = {0, 0, 0, 0};
     for (size_t i = 0; i < k.size(); ++i) {
       if (!k[i].is_number()) return c.Fail("curve key values must be numbers");
-      f[i] = k[i].get<float>();
+      if (!LoadFloatNumber(k[i], f[i], c)) return false;
     }
     curve.AddKey(Keyframe{f[0], f[1], f[2], f[3]});
   }

@@ -23,7 +23,9 @@
 // (an object path; the component is found on that object by type),
 // AssetRef<T>, BoundEvent (Bindings.h).
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,32 +130,58 @@ template <> struct FieldTraits<bool> {
   static void Clone(bool& d, const bool& s, CloneContext&) { d = s; }
 };
 
+// Numbers are checked against the field's type before they are converted:
+// a value the type cannot hold (1e300 or 2.5 into an int, 4294967298 into
+// 32 bits, -1 into an unsigned size, 1e39 into a float) fails the file with
+// the value as written and the type's range.
+std::string NumberText(const json& j);
+bool LoadFloatNumber(const json& j, float& v, LoadContext& c);
+
+template <typename T>
+bool LoadWholeNumber(const json& j, T& v, LoadContext& c) {
+  using L = std::numeric_limits<T>;
+  if (!j.is_number()) return c.Fail("expected an integer");
+  bool fits = false;
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<std::uint64_t>();
+    fits = u <= static_cast<std::uint64_t>(L::max());
+    if (fits) v = static_cast<T>(u);
+  } else if (j.is_number_integer()) {
+    const auto i = j.get<std::int64_t>();
+    fits = i >= 0 ? static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(L::max())
+                  : L::is_signed && i >= static_cast<std::int64_t>(L::min());
+    if (fits) v = static_cast<T>(i);
+  } else {
+    // 2^digits is exact as a double and one past the largest value; the
+    // smallest signed value is its negation.
+    const double d = j.get<double>();
+    const double limit = std::ldexp(1.0, L::digits);
+    fits = std::isfinite(d) && d == std::trunc(d) && d < limit && (L::is_signed ? d >= -limit : d >= 0.0);
+    if (fits) v = static_cast<T>(d);
+  }
+  if (!fits)
+    return c.Fail("the value " + NumberText(j) + " does not fit: expected a whole number in " +
+                  std::to_string(L::min()) + "..." + std::to_string(L::max()));
+  return true;
+}
+
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static bool Load(const json& j, T& v, LoadContext& c) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      v = j.get<T>();
-      return true;
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (std::floor(d) == d) {
-        v = static_cast<T>(d);
-        return true;
-      }
-    }
-    return c.Fail("expected an integer");
-  }
+  static bool Load(const json& j, T& v, LoadContext& c) { return LoadWholeNumber(j, v, c); }
   static ojson Dump(const T& v, DumpContext&) { return v; }
   static void Clone(T& d, const T& s, CloneContext&) { d = s; }
 };
 
 template <typename T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Load(const json& j, T& v, LoadContext& c) {
-    if (!j.is_number()) return c.Fail("expected a number");
-    v = j.get<T>();
-    if (!std::isfinite(v)) return c.Fail("expected a finite number");
-    return true;
+    if constexpr (std::is_same_v<T, float>) {
+      return LoadFloatNumber(j, v, c);
+    } else {
+      if (!j.is_number()) return c.Fail("expected a number");
+      v = j.get<T>();
+      if (!std::isfinite(v)) return c.Fail("expected a finite number");
+      return true;
+    }
   }
   static ojson Dump(const T& v, DumpContext&) {
     if constexpr (std::is_same_v<T, float>) return DumpFloat(v);
@@ -175,10 +203,14 @@ template <> struct FieldTraits<std::string> {
 template <typename E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Load(const json& j, E& v, LoadContext& c) {
     const auto* names = EnumNames<E>::Names();
-    if (j.is_number_integer()) {
-      int i = j.get<int>();
-      if (names && (i < 0 || i >= static_cast<int>(names->size()))) return c.Fail("enum value out of range");
-      v = static_cast<E>(i);
+    if (j.is_number()) {
+      using U = std::underlying_type_t<E>;
+      U u{};
+      if (!LoadWholeNumber(j, u, c)) return false;
+      if (names && (static_cast<std::int64_t>(u) < 0 || static_cast<std::int64_t>(u) >= static_cast<std::int64_t>(names->size())))
+        return c.Fail("the value " + NumberText(j) + " does not fit: expected an enum value in 0..." +
+                      std::to_string(names->size() - 1));
+      v = static_cast<E>(u);
       return true;
     }
     if (j.is_string() && names) {

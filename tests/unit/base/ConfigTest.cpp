@@ -116,7 +116,27 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfigTypedTest,
                                            TypedCase{"off", -7, 0}, TypedCase{"True", -7, 1},
                                            TypedCase{"no", -7, 0}, TypedCase{"12abc", -7, -1},
                                            TypedCase{"", -7, -1},
-                                           TypedCase{"99999999999", -7, -1}));
+                                           TypedCase{"99999999999", -7, -1},
+                                           // Numbers an int cannot hold, or not whole: the fallback.
+                                           TypedCase{"2147483647", 2147483647, -1},
+                                           TypedCase{"-2147483648", -2147483647 - 1, -1},
+                                           TypedCase{"2147483648", -7, -1}, TypedCase{"-2147483649", -7, -1},
+                                           TypedCase{"4294967298", -7, -1}, TypedCase{"2.5", -7, -1},
+                                           TypedCase{"1e3", -7, -1}, TypedCase{"0x10", -7, -1}));
+
+TEST_F(ConfigTest, ANumberAnIntCannotHoldLogsOneLineWithTheRange) {
+  std::vector<std::string> lines;
+  log::SetCapture(&lines);
+  _config.Set("remote_hint_count_max", "4294967298");
+  EXPECT_EQ(_config.GetInt("remote_hint_count_max", 100), 100);
+  log::SetCapture(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Config: remote_hint_count_max is not a whole number in -2147483648...2147483647; "
+                          "using the default"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[0].find("4294967298"), std::string::npos) << "values are never logged";
+}
 
 TEST_F(ConfigTest, BadValuesLogTheKeyNameButNeverTheValue) {
   _config.Set("aes_key", "secretsecret");
