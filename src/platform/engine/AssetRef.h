@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Log.h"
+#include "platform/engine/AssetPath.h"
 #include "platform/engine/Reflection.h"
 
 namespace tv {
@@ -70,7 +72,14 @@ template <typename T> struct FieldTraits<AssetRef<T>> {
       return true;
     }
     if (!j.is_string()) return c.Fail("expected an asset path or null");
-    v.Set(j.get<std::string>());
+    std::string path = j.get<std::string>();
+    if (Result<std::string> contained = JoinAssetPath("", path); !contained) {
+      // As for a file that cannot be read: the reference stays empty.
+      LogWarning(c.file, ": object '", c.objectPath, "', at ", c.jsonPath, ": asset path ", contained.error(),
+                 "; using none");
+      path.clear();
+    }
+    v.Set(std::move(path));
     return true;
   }
   static ojson Dump(const AssetRef<T>& v, DumpContext&) { return v.empty() ? ojson(nullptr) : ojson(v.path()); }

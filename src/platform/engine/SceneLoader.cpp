@@ -7,16 +7,12 @@
 #include <sstream>
 
 #include "platform/base/Log.h"
+#include "platform/engine/AssetPath.h"
 #include "platform/engine/PrefabParams.h"
 #include "platform/engine/SceneManager.h"
 
 namespace tv {
 namespace {
-
-std::string JoinPath(const std::string& root, const std::string& rel) {
-  if (rel.empty() || rel[0] == '/' || root.empty()) return rel;
-  return root + "/" + rel;
-}
 
 bool ReadJsonFile(const std::string& path, json& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -29,7 +25,9 @@ bool ReadJsonFile(const std::string& path, json& out, std::string& error) {
   try {
     out = json::parse(ss.str());
   } catch (const json::parse_error& e) {
-    error = path + ": not valid JSON (" + e.what() + ")";
+    // The library's message quotes the bytes it read; the file may not be
+    // ours to show (any path can be given on the command line).
+    error = path + ": not valid JSON (syntax error at byte " + std::to_string(e.byte) + ")";
     return false;
   }
   return true;
@@ -197,7 +195,12 @@ struct Builder {
       ctx.Fail("prefabs nested too deeply (a prefab that includes itself?)");
       return nullptr;
     }
-    std::string prefabPath = JoinPath(ctx.assetsRoot, entry["prefab"].get<std::string>());
+    Result<std::string> joined = JoinAssetPath(ctx.assetsRoot, entry["prefab"].get<std::string>());
+    if (!joined) {
+      ctx.Fail("prefab path " + joined.error());
+      return nullptr;
+    }
+    const std::string prefabPath = std::move(joined).value();
     json prefab;
     std::string error;
     if (!ReadJsonFile(prefabPath, prefab, error)) {

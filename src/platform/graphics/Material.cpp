@@ -126,7 +126,12 @@ bool Material::FromJson(const json& j, Material& out, LoadContext& ctx) {
       std::string rel;
       if (!v.is_null() && !FieldTraits<std::string>::Load(v, rel, ctx)) return false;
       out._texture = rel;
-      out._textureFile = JoinAssetPath(ctx.assetsRoot, rel);
+      Result<std::string> file = JoinAssetPath(ctx.assetsRoot, rel);
+      out._textureRefused = !file.ok();
+      out._textureFile = file.ok() ? std::move(file).value() : std::string();
+      if (out._textureRefused)
+        LogWarning(ctx.file, ": object '", ctx.objectPath, "', at ", ctx.jsonPath, ": texture path ", file.error(),
+                   "; using magenta");
     } else if (it.key() == "colors") {
       if (!v.is_object()) return ctx.Fail("expected an object of colour properties");
       for (auto c = v.begin(); c != v.end(); ++c) {
@@ -212,7 +217,14 @@ bool FieldTraits<std::shared_ptr<Material>>::Load(const json& j, std::shared_ptr
   if (j.is_string()) {
     const std::string rel = j.get<std::string>();
     if (rel.empty()) return c.Fail("expected a material file path, a material object or null");
-    v = Material::Load(JoinAssetPath(c.assetsRoot, rel), c.assetsRoot, rel);
+    Result<std::string> file = JoinAssetPath(c.assetsRoot, rel);
+    if (!file) {
+      LogWarning(c.file, ": object '", c.objectPath, "', at ", c.jsonPath, ": material path ", file.error(),
+                 "; drawing magenta instead");
+      v = Material::Fallback(rel);
+      return true;
+    }
+    v = Material::Load(file.value(), c.assetsRoot, rel);
     return true;
   }
   auto m = std::make_shared<Material>();

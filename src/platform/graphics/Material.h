@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/engine/AssetPath.h"
 #include "platform/engine/Reflection.h"
 #include "platform/math/Color.h"
 #include "platform/render/RenderTypes.h"
@@ -77,6 +78,9 @@ class Material {
   // device opens. SetTexture takes a path the device can open directly.
   const std::string& texture() const { return _texture; }
   const std::string& textureFile() const { return _textureFile; }
+  // True when the data named a texture path that was refused (absolute or
+  // climbing out of the assets folder): drawn with the magenta stand-in.
+  bool textureRefused() const { return _textureRefused; }
   void SetTexture(std::string file);
 
   // Loaded from a file or from inline scene data (never copied in place by
@@ -113,6 +117,7 @@ class Material {
 
   std::vector<ColorProperty> _properties;
   std::string _texture, _textureFile;
+  bool _textureRefused = false;
   std::string _assetPath;
   bool _asset = false;
   bool _fallback = false;
@@ -123,7 +128,6 @@ class Material {
 using MaterialRef = std::shared_ptr<Material>;
 
 // "a/b.png" under root; absolute paths and an empty root are kept as they are.
-std::string JoinAssetPath(const std::string& root, const std::string& relative);
 
 // Material fields in scene data: a file path, an inline object, or null.
 // Instantiate shares assets and gives a cloned renderer its own copy of each

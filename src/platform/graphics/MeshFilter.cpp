@@ -96,8 +96,11 @@ std::vector<MeshData> MeshFilter::Build(const MeshSourceKey& k, const std::strin
       out.push_back(MakeSphere(Positive(k.radius, 0.5f), k.rings > 0 ? k.rings : 16, k.segments > 0 ? k.segments : 24));
       break;
     case MeshKind::File: {
-      const std::string path = JoinAssetPath(assetsRoot, k.file);
-      Result<std::vector<MeshData>> loaded = k.file.empty() ? Failure{"no file named"} : LoadObjFile(path);
+      const Result<std::string> file = JoinAssetPath(assetsRoot, k.file);
+      const std::string path = file.ok() ? file.value() : k.file;
+      Result<std::vector<MeshData>> loaded = k.file.empty() ? Failure{"no file named"}
+                                             : !file.ok()   ? Failure{"is refused: " + file.error()}
+                                                            : LoadObjFile(path);
       if (loaded) {
         out = std::move(loaded).value();
         break;

@@ -198,14 +198,24 @@ const RenderSystem::MeshEntry* RenderSystem::MeshFor(MeshFilter& filter) {
 
 TextureId RenderSystem::TextureFor(const std::string& file) {
   if (auto it = _textures.find(file); it != _textures.end()) return it->second;
-  const TextureId id = _device.LoadTexture(file);
+  // The empty name stands for the magenta stand-in of refused paths.
+  const TextureId id = file.empty() ? _device.FallbackTexture() : _device.LoadTexture(file);
   _textures.emplace(file, id);
   return id;
 }
 
+TextureId RenderSystem::ParticleTexture(const std::string& relative) {
+  Result<std::string> file = JoinAssetPath(_world.sceneManager().assetsRoot(), relative);
+  if (file) return _device.LoadTexture(file.value());
+  LogWarning("Render: particle texture ", file.error(), "; using magenta");
+  return _device.FallbackTexture();
+}
+
 MaterialParams RenderSystem::ParamsFor(const Material* material) {
   if (!material) return MissingMaterial();
-  const TextureId texture = material->textureFile().empty() ? 0 : TextureFor(material->textureFile());
+  const TextureId texture = material->textureRefused()       ? TextureFor({})
+                            : material->textureFile().empty() ? 0
+                                                              : TextureFor(material->textureFile());
   return material->Params(texture);
 }
 
@@ -258,8 +268,7 @@ void RenderSystem::DrawParticles(const Camera& camera, const CameraParams&) {
       auto it = _particleTextures.find(ps->texture);
       if (it == _particleTextures.end())
         it = _particleTextures
-                 .emplace(ps->texture,
-                          _device.LoadTexture(JoinAssetPath(_world.sceneManager().assetsRoot(), ps->texture)))
+                 .emplace(ps->texture, ParticleTexture(ps->texture))
                  .first;
       params.texture = it->second;
     }

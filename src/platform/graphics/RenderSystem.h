@@ -116,6 +116,9 @@ class RenderSystem {
   void Walk(GameObject& object, bool inActiveScene);
   const MeshEntry* MeshFor(MeshFilter& filter);
   TextureId TextureFor(const std::string& file);
+  // A particle system's texture (assets-root relative); a refused path is
+  // the magenta stand-in, with one line.
+  TextureId ParticleTexture(const std::string& relative);
   MaterialParams ParamsFor(const Material* material);
   void DrawCamera(const Camera& camera, const CameraParams& params);
   void DrawLines(const Camera& camera);

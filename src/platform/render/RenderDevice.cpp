@@ -96,11 +96,12 @@ TextureId RenderDevice::LoadTexture(const std::string& path, TextureFilter filte
   Result<Image> image = LoadImageFile(path);
   if (!image) {
     LogWarning("Render: cannot read texture \"", path, "\" (", image.error(), "); using magenta");
-    image = MagentaImage();
-    filter = TextureFilter::Nearest;
+    return FallbackTexture();
   }
   return CreateTexture(image.value(), filter);
 }
+
+TextureId RenderDevice::FallbackTexture() { return CreateTexture(MagentaImage(), TextureFilter::Nearest); }
 
 bool RenderDevice::UpdateTexture(TextureId texture, const std::uint8_t* pixels) {
   const TextureRecord* r = FindTexture(texture);

@@ -49,8 +49,10 @@ class RenderDevice {
   TextureId CreateTexture(int width, int height, TextureFormat format, const std::uint8_t* pixels,
                           TextureFilter filter = TextureFilter::Linear);
   TextureId CreateTexture(const Image& image, TextureFilter filter = TextureFilter::Linear);
-  // Decodes a PNG/JPG; on failure logs one line and returns a magenta 2x2 texture.
+  // Decodes a PNG/JPG; on failure logs one line and returns FallbackTexture().
   TextureId LoadTexture(const std::string& path, TextureFilter filter = TextureFilter::Linear);
+  // A new magenta 2x2 texture: the stand-in for one that cannot be used.
+  TextureId FallbackTexture();
   // Replaces the whole content (same size and format as created).
   bool UpdateTexture(TextureId texture, const std::uint8_t* pixels);
   void DestroyTexture(TextureId texture);

@@ -1,5 +1,6 @@
 #include "platform/ui/UIResources.h"
 
+#include "platform/base/Log.h"
 #include "platform/engine/AssetPath.h"
 #include "platform/render/RenderDevice.h"
 
@@ -10,14 +11,17 @@ UIResources::UIResources(RenderDevice* device, std::string assetsRoot)
 
 UIResources::~UIResources() = default;
 
-std::string UIResources::Resolve(const std::string& path) const {
-  return JoinAssetPath(_assetsRoot, path);
-}
-
 Font& UIResources::GetFont(const std::string& path) {
   auto it = _fonts.find(path);
   if (it != _fonts.end()) return *it->second;
-  auto font = std::make_unique<Font>(path.empty() ? std::string(Font::DEFAULT_FONT_PATH) : Resolve(path));
+  std::string file = Font::DEFAULT_FONT_PATH;
+  if (!path.empty()) {
+    if (Result<std::string> joined = JoinAssetPath(_assetsRoot, path))
+      file = std::move(joined).value();
+    else
+      LogWarning("Font: ", joined.error(), "; using the default font \"", file, "\"");
+  }
+  auto font = std::make_unique<Font>(file);
   Font& ref = *font;
   _fonts.emplace(path, std::move(font));
   return ref;
@@ -29,7 +33,9 @@ TextureId UIResources::Texture(const std::string& path) {
   if (path.empty() || !_device) return 0;
   auto it = _textures.find(path);
   if (it != _textures.end()) return it->second;
-  TextureId id = _device->LoadTexture(Resolve(path));
+  Result<std::string> file = JoinAssetPath(_assetsRoot, path);
+  if (!file) LogWarning("UI: sprite ", file.error(), "; using magenta");
+  TextureId id = file ? _device->LoadTexture(file.value()) : _device->FallbackTexture();
   _textures.emplace(path, id);
   return id;
 }

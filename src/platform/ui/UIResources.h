@@ -1,7 +1,8 @@
 #pragma once
 // Fonts and sprite textures used by the UI, cached by the path they were asked
-// for. Relative paths are resolved against the assets root; an empty font path
-// means the default font.
+// for. Paths are relative to the assets root; an empty font path means the
+// default font. A path that is absolute or climbs out with ".." is refused
+// with one line and gets the fallback below, as an unreadable file does.
 // A font that cannot be read falls back to the default font (Font logs the one
 // line). A sprite that cannot be read gets the device's magenta texture (the
 // device logs the one line); without a device every texture is 0 (white).
@@ -36,7 +37,6 @@ class UIResources {
   TextureId FontTexture(Font& font);
   TextureId Texture(const std::string& path);
 
-  std::string Resolve(const std::string& path) const;
 
  private:
   RenderDevice* _device;

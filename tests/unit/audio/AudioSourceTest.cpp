@@ -62,8 +62,10 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, SceneFieldsReachTheDeviceClampedAndPlayOnAwakePlays) {
   const fs::path scene = dir.path / "speaker.scene.json";
+  // Scene data names assets relative to the assets root.
+  world.sceneManager().SetAssetsRoot(dir.path.string());
   std::ofstream(scene) << R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource",
-      "clip": ")" << tone << R"(", "volume": 1.5, "pitch": 2, "loop": true, "mute": true, "playOnAwake": true}]}]})";
+      "clip": "tone.wav", "volume": 1.5, "pitch": 2, "loop": true, "mute": true, "playOnAwake": true}]}]})";
   const Result<SceneHandle> loaded = world.sceneManager().LoadSceneFileNow(scene.string(), "speaker", -1);
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   ASSERT_TRUE(loaded.value().IsLoaded());
