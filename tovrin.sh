@@ -5,6 +5,10 @@
 #                                  every test, then the same with clang under
 #                                  ASan + UBSan (build-asan/)
 #   ./tovrin.sh bench              build and run the benchmarks
+#   ./tovrin.sh fuzz [TARGET] [SECONDS]
+#                                  build the fuzz targets (clang, ASan +
+#                                  UBSan) and run one (or each) for SECONDS
+#                                  (default 300) on its corpus
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -88,8 +92,45 @@ case "$cmd" in
       "$b" "$@"
     done
     ;;
+  fuzz)
+    install_deps
+    configure_build build-asan clang++ -DTOVRIN_WERROR=ON -DTOVRIN_SANITIZE=ON -DTOVRIN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    target=${1:-all}; seconds=${2:-300}
+    targets=()
+    for t in build-asan/tests/fuzz/fuzz_*; do
+      [ -x "$t" ] || continue
+      name=$(basename "$t"); name=${name#fuzz_}
+      [ "$target" = all ] || [ "$target" = "$name" ] && targets+=("$name")
+    done
+    if [ ${#targets[@]} -eq 0 ]; then
+      echo "no fuzz target '$target'; there are: $(ls build-asan/tests/fuzz | sed -n 's/^fuzz_//p' | tr '\n' ' ')" >&2
+      exit 2
+    fi
+    status=0
+    for name in "${targets[@]}"; do
+      echo "== fuzz $name for ${seconds}s =="
+      # The CTest command line of the target, with the time limit replaced.
+      args=$(cd build-asan && ctest -N -V -R "^fuzz\.${name}\$" | sed -n 's/^[0-9]*: Test command: //p' | head -n 1)
+      [ -n "$args" ] || { echo "fuzz.$name is not a CTest test" >&2; status=1; continue; }
+      eval "set -- $args"
+      cmdline=()
+      for a in "$@"; do
+        case "$a" in -max_total_time=*) a="-max_total_time=$seconds" ;; esac
+        cmdline+=("$a")
+      done
+      log=build-asan/tests/fuzz/$name/last-run.log
+      rc=0
+      "${cmdline[@]}" > "$log" 2>&1 || rc=$?
+      grep -E "^(Done|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY|Test unit written)" "$log" || true
+      if [ $rc -ne 0 ]; then
+        echo "fuzz $name failed (exit $rc); the whole output is in $log" >&2
+        status=1
+      fi
+    done
+    exit $status
+    ;;
   *)
-    echo "usage: $0 play|test|bench [args]" >&2
+    echo "usage: $0 play|test|bench|fuzz [args]" >&2
     exit 2
     ;;
 esac
