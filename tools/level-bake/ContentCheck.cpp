@@ -89,6 +89,7 @@ std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const s
   std::vector<LoadProblem> unresolved;
   std::vector<Reference> references;
   SceneBuildOptions options;
+  options.prefabsOutsideAssets = true;
   options.referenceProblems = &unresolved;
   options.onReference = [&references](const LoadContext& at, const std::string& path, GameObject* target) {
     references.push_back({at.objectPath, at.jsonPath, path, target});

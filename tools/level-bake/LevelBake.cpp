@@ -77,6 +77,7 @@ BakeResult BakeLevel(const std::string& sourcePath, const std::string& assetsRoo
   std::multimap<std::string, GameObject*> names;
   bool indexed = false;
   SceneBuildOptions options;
+  options.prefabsOutsideAssets = true;
   options.resolveName = [&](const std::string& name, LoadContext& ctx) -> GameObject* {
     if (!indexed) {
       for (GameObject* root : scene.roots) IndexNames(*root, names);

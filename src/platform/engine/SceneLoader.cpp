@@ -38,6 +38,7 @@ struct Builder {
   Scene* scene;
   LoadContext& ctx;
   int prefabDepth = 0;
+  bool prefabsOutsideAssets = false;
 
   bool ReadTransform(const json& entry, GameObject& go) {
     Transform& t = go.transform();
@@ -195,7 +196,10 @@ struct Builder {
       ctx.Fail("prefabs nested too deeply (a prefab that includes itself?)");
       return nullptr;
     }
-    Result<std::string> joined = JoinAssetPath(ctx.assetsRoot, entry["prefab"].get<std::string>());
+    const std::string written = entry["prefab"].get<std::string>();
+    Result<std::string> joined = prefabsOutsideAssets && !written.empty() && written[0] != '/'
+                                     ? Result<std::string>(ctx.assetsRoot.empty() ? written : ctx.assetsRoot + "/" + written)
+                                     : JoinAssetPath(ctx.assetsRoot, written);
     if (!joined) {
       ctx.Fail("prefab path " + joined.error());
       return nullptr;
@@ -332,6 +336,7 @@ Status BuildSceneFromJson(World& world, Scene& scene, const json& root, const st
   if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
     return Failure{fileName + ": a scene file is an object with an \"objects\" array"};
   Builder b{world, &scene, ctx};
+  b.prefabsOutsideAssets = options.prefabsOutsideAssets;
   const json& objects = root["objects"];
   for (size_t i = 0; i < objects.size() && ctx.error.empty(); ++i) {
     ctx.jsonPath = "/objects/" + std::to_string(i);

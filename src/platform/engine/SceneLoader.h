@@ -51,6 +51,10 @@ struct SceneBuildOptions {
   // Told of every path reference of the scene's own objects as it is
   // resolved (target null when missing), with where it was written.
   std::function<void(const LoadContext& at, const std::string& path, GameObject* target)> onReference;
+  // The project's own level sources (the bake, the content check): their
+  // prefab paths may lead outside the assets root (the test fixtures'
+  // prefabs). Scene files the game loads keep them inside.
+  bool prefabsOutsideAssets = false;
 };
 Status BuildSceneFromJson(World& world, Scene& scene, const json& root, const std::string& fileName,
                           const std::string& assetsRoot, const SceneBuildOptions& options);

@@ -58,6 +58,20 @@ TEST_P(AssetPaths, StayInsideTheAssetsFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AssetPaths, ::testing::ValuesIn(PATHS));
 
+TEST(GeneratedAssetPaths, LeadIntoTheGeneratedFolderAndStayInsideIt) {
+  SetGeneratedAssetsRoot("/build/generated/");
+  const Result<std::string> sound = JoinAssetPath("/root", "generated/sounds/a.wav");
+  const Result<std::string> climbing = JoinAssetPath("/root", "generated/../../secret.wav");
+  const Result<std::string> plain = JoinAssetPath("/root", "sounds/a.wav");
+  SetGeneratedAssetsRoot("");
+  ASSERT_TRUE(sound.ok()) << sound.error();
+  EXPECT_EQ(sound.value(), "/build/generated/sounds/a.wav");
+  ASSERT_FALSE(climbing.ok());
+  EXPECT_NE(climbing.error().find("climbs out of the assets folder"), std::string::npos) << climbing.error();
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain.value(), "/root/sounds/a.wav");
+}
+
 struct Clip {
   std::string file;
   static std::shared_ptr<Clip> LoadAsset(const std::string& fullPath) { return std::make_shared<Clip>(Clip{fullPath}); }
