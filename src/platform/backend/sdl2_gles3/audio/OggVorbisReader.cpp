@@ -61,6 +61,8 @@ void* TrackedRealloc(void* old, size_t size) {
 #include <cstring>
 #include <vector>
 
+#include "platform/audio/OggCommentCheck.h"
+
 namespace tv {
 
 bool OggVorbisReader::Recognises(std::span<const std::uint8_t> bytes) {
@@ -86,6 +88,9 @@ class DecodeAllocations {
 
 Result<DecodedPcm> OggVorbisReader::Decode(std::span<const std::uint8_t> bytes) {
   if (!Recognises(bytes) || bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure{"not an Ogg Vorbis file"};
+  // The decoder cannot take a comment header whose lengths overrun it.
+  if (Status comments = CheckOggCommentHeader(bytes); !comments)
+    return Failure{"corrupt Ogg Vorbis stream (" + comments.error() + ")"};
   const DecodeAllocations allocations;
   int error = VORBIS__no_error;
   stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
