@@ -50,4 +50,9 @@ Result<std::string> JoinAssetPath(const std::string& root, const std::string& re
   return root + "/" + relative;
 }
 
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+  return !folder.empty() && folder.back() == '/' && path.size() > folder.size() &&
+         path.compare(0, folder.size(), folder) == 0 && !ClimbsOut(path);
+}
+
 }  // namespace tv

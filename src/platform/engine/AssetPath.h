@@ -31,4 +31,8 @@ const std::string& GeneratedAssetsRoot();
 // naming why, for a path that escapes.
 Result<std::string> JoinAssetPath(const std::string& root, const std::string& relative);
 
+// Whether `path` lies inside `folder` (absolute, ending in '/') with no ".."
+// part: for the one outside folder a loader also reads (the system's fonts).
+bool IsInsideFolder(const std::string& path, const std::string& folder);
+
 }  // namespace tv

@@ -28,6 +28,8 @@ struct GlyphInfo {
 class Font {
  public:
   static constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // Scene data may name the system's fonts by absolute paths inside this folder.
+  static constexpr const char* SYSTEM_FONTS_FOLDER = "/usr/share/fonts/";
   static constexpr int ATLAS_PADDING = 2;
   static constexpr int MIN_PIXEL_SIZE = 4;
   static constexpr int MAX_PIXEL_SIZE = 256;

@@ -15,7 +15,9 @@ Font& UIResources::GetFont(const std::string& path) {
   auto it = _fonts.find(path);
   if (it != _fonts.end()) return *it->second;
   std::string file = Font::DEFAULT_FONT_PATH;
-  if (!path.empty()) {
+  if (IsInsideFolder(path, Font::SYSTEM_FONTS_FOLDER)) {
+    file = path;
+  } else if (!path.empty()) {
     if (Result<std::string> joined = JoinAssetPath(_assetsRoot, path))
       file = std::move(joined).value();
     else

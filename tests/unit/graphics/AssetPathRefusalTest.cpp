@@ -16,7 +16,8 @@
 namespace tv::test {
 namespace {
 
-const char* const ESCAPING[] = {"/etc/passwd", "../../etc/passwd", "materials/../../../outside.json"};
+const char* const ESCAPING[] = {"/etc/passwd", "../../etc/passwd", "materials/../../../outside.json",
+                                "/usr/share/fonts/../../../etc/passwd"};
 
 class RefusedAssets : public GraphicsTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -90,6 +91,14 @@ TEST_P(RefusedAssets, ASpriteIsMagentaAndAFontTheDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RefusedAssets, ::testing::ValuesIn(ESCAPING));
+
+TEST_F(GraphicsTest, AFontMayBeTheSystemsOwn) {
+  NullRenderDevice device;
+  UIResources resources{&device, kAssets};
+  Font& font = resources.GetFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  EXPECT_TRUE(font.Valid());
+  EXPECT_TRUE(logLines.empty()) << logLines[0];
+}
 
 }  // namespace
 }  // namespace tv::test
