@@ -49,7 +49,8 @@ TEST(OggVorbisReader, DecodesMonoAndStereoStreams) {
 }
 
 TEST(OggVorbisReader, DamagedHeadersFailWithoutLeaking) {
-  for (const char* file : {"regress-leak-damaged-header-1.ogg", "regress-leak-damaged-header-2.ogg"}) {
+  for (const char* file : {"regress-leak-damaged-header-1.ogg", "regress-leak-damaged-header-2.ogg",
+                           "regress-codebook-zero-dimension.ogg"}) {
     const std::vector<std::uint8_t> bytes = ReadCorpus(file);
     ASSERT_FALSE(bytes.empty()) << file;
     const Result<DecodedPcm> pcm = OggVorbisReader::Decode(bytes);

@@ -4,9 +4,11 @@
 // Its allocations go through a tracker: on some damaged streams it returns
 // an error without freeing what it allocated, so whatever a decode leaves
 // behind is freed after it. (Its own arena mode would avoid that, but it
-// takes a corrupt length's negative size and writes past the arena.)
+// takes a corrupt length's negative size and writes past the arena.) Its
+// floor goes through a clamp (ClampedFloor).
 #include <alloca.h>
 #include <assert.h>
+#include <cmath>
 #include <limits.h>
 #include <math.h>
 #include <stdlib.h>
@@ -44,15 +46,26 @@ void* TrackedRealloc(void* old, size_t size) {
   return p;
 }
 
+// The decoder calls floor only to turn a codebook's lookup size into an int;
+// a zero dimension makes that value infinite (or NaN), and converting it is
+// undefined. Clamped, the decoder's own checks then refuse the codebook.
+double ClampedFloor(double x) {
+  if (!(x == x)) return 0;
+  constexpr double LIMIT = double(1 << 30);
+  return std::floor(x < -LIMIT ? -LIMIT : (x > LIMIT ? LIMIT : x));
+}
+
 }  // namespace
 
 #define malloc(size) TrackedMalloc(size)
 #define free(p) TrackedFree(p)
 #define realloc(p, size) TrackedRealloc(p, size)
+#define floor(x) ClampedFloor(x)
 #include <stb/stb_vorbis.h>
 #undef malloc
 #undef free
 #undef realloc
+#undef floor
 
 #include "platform/audio/OggVorbisReader.h"
 
