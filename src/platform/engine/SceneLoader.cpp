@@ -239,7 +239,7 @@ struct Builder {
       Transform* t = root->transform().Find(p);
       return t ? &t->gameObject() : nullptr;
     };
-    Builder b{world, scene, inner, prefabDepth + 1};
+    Builder b{world, scene, inner, prefabDepth + 1, prefabsOutsideAssets};
     root = b.BuildObject(body, parent, "");
     if (root) {
       for (auto& f : inner.fixups)
