@@ -13,6 +13,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/CameraGlide.h"
 #include "puzzles/PuzzleManager.h"
+#include "world/Door.h"
 #include "world/PlayerController.h"
 
 namespace tv {
@@ -87,7 +88,8 @@ Sequence LevelBase::IE_PanCameraOutro() {
   co_await IE_GlideCamera(Ref<Camera>(puzzleCamera), start, end, std::move(glide));
 }
 
-void LevelBase::RunLevelEnd(bool doorPuzzleCompleted, bool& levelFinished, float& timer, const LevelEndSteps& steps) {
+void LevelBase::RunLevelEnd(bool doorPuzzleCompleted, bool& levelFinished, float& timer, const Ref<Door>& endLevelDoor,
+                            const LevelEndSteps& steps) {
   if (!doorPuzzleCompleted) return;
   GameGUI* gui = GameGUI::Instance();
   if (!_levelEndBegun) {
@@ -99,6 +101,10 @@ void LevelBase::RunLevelEnd(bool doorPuzzleCompleted, bool& levelFinished, float
   if (timer > LEVEL_END_FINISH_SECONDS && !levelFinished) {
     levelFinished = true;
     if (steps.beforeDoor) steps.beforeDoor();
+    if (Door* door = endLevelDoor.Get())
+      door->Open();
+    else
+      LogWarning(Describe(), ": no endLevelDoor; the level ends without opening it");
     if (GameSettings* settings = GameSettings::Instance())
       settings->CompleteLevel();
     else

@@ -23,6 +23,8 @@
 
 namespace tv {
 
+class Door;
+
 class LevelBase : public Component {
   TV_COMPONENT(LevelBase)
  public:
@@ -80,12 +82,14 @@ class LevelBase : public Component {
   };
   // The common level end, called by a level script's frame tick with its own
   // fields: `timer` counts while `doorPuzzleCompleted`; the first frame past
-  // 0.6 s finishes the level once (levelFinished, extras, door, CompleteLevel,
-  // fade, loading, outro); the first frame past 5.5 s loads the now current
+  // 0.6 s finishes the level once (levelFinished, extras, endLevelDoor.Open(),
+  // CompleteLevel, fade, loading, outro; no door: a line, the rest goes on);
+  // the first frame past 5.5 s loads the now current
   // level, unless the way to the menu has begun, and switches this
   // component's frame tick off. The first frame that sees the door puzzle
   // solved hides the pause and hint buttons and closes an open pause panel.
-  void RunLevelEnd(bool doorPuzzleCompleted, bool& levelFinished, float& timer, const LevelEndSteps& steps);
+  void RunLevelEnd(bool doorPuzzleCompleted, bool& levelFinished, float& timer, const Ref<Door>& endLevelDoor,
+                   const LevelEndSteps& steps);
 
   // "Scene 'level0', object 'Level'" for log lines.
   std::string Describe() const;

@@ -21,7 +21,7 @@ void PlaceholderLevel::Update() {
     steps.beforeDoor = [] {
       if (Analytics* analytics = Analytics::Instance()) analytics->LogFinishedLevel2();
     };
-  RunLevelEnd(doorPuzzleCompleted, levelFinished, timer, steps);
+  RunLevelEnd(doorPuzzleCompleted, levelFinished, timer, endLevelDoor, steps);
 }
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 
 #include "LevelTestUtil.h"
 #include "services/Analytics.h"
+#include "world/Door.h"
 
 using namespace tv;
 using namespace tv::leveltest;
@@ -31,6 +32,7 @@ class LevelEnd : public LevelTest {
 struct EndMoment {
   float at;  // seconds after the door puzzle was solved
   bool finished;
+  float doorDegrees;  // how far the end door has turned (opens 45 degrees in 4 s)
   int savedLevel;
   bool fade, loading, outroAtTarget;
   bool oldLevel, nextLevel;
@@ -38,13 +40,16 @@ struct EndMoment {
 
 TEST_F(LevelEnd, TimelineAtAFixedFrameTime) {
   StartInLevel();
+  Door* door = Find<Door>("EndDoor");
+  ASSERT_NE(door, nullptr);
+  const Quaternion closed = door->transform().localRotation();
   SolveTheDoorPuzzle();
   const std::vector<EndMoment> moments{
-      {0.3f, false, 0, false, false, false, true, false},
-      {0.65f, true, 1, true, true, false, true, false},
-      {1.2f, true, 1, true, true, true, true, false},
-      {5.45f, true, 1, true, true, true, true, false},
-      {6.5f, true, 1, false, false, false, false, true},
+      {0.3f, false, 0.0f, 0, false, false, false, true, false},
+      {0.65f, true, 0.56f, 1, true, true, false, true, false},
+      {1.2f, true, 6.75f, 1, true, true, true, true, false},
+      {5.45f, true, 45.0f, 1, true, true, true, true, false},
+      {6.5f, true, 0.0f, 1, false, false, false, false, true},
   };
   float now = 0.0f;
   for (const EndMoment& m : moments) {
@@ -52,6 +57,7 @@ TEST_F(LevelEnd, TimelineAtAFixedFrameTime) {
     now = m.at;
     SCOPED_TRACE(testing::Message() << "at " << m.at << " s");
     if (m.oldLevel) {
+      EXPECT_NEAR(Quaternion::Angle(door->transform().localRotation(), closed), m.doorDegrees, 1.0f);
       EXPECT_EQ(level->levelFinished, m.finished);
       EXPECT_EQ(level->enabled(), m.at < LevelBase::LEVEL_END_LOAD_SECONDS);
     }
@@ -105,6 +111,59 @@ TEST_F(LevelEnd, TheOutroMovesOnTheArcAboutTheOriginForHalfASecond) {
   EXPECT_EQ(PlayerController::Instance()->requestedCamera(), std::optional<bool>(false));
   Seconds(1.0f);
   EXPECT_LT(Vector3::Distance(PuzzleCamera()->transform().position(), end.position), 1e-3f);
+}
+
+// A level script whose extra step notes how far the end door has turned when it runs.
+class OrderProbe : public LevelBase {
+ public:
+  bool doorPuzzleCompleted = false, levelFinished = false;
+  float timer = 0.0f;
+  Ref<Door> endLevelDoor;
+  float doorDegreesAtExtra = -1.0f;
+  int extras = 0;
+
+ protected:
+  void Update() override {
+    LevelEndSteps steps;
+    steps.showLoading = false;
+    steps.beforeDoor = [this] {
+      ++extras;
+      if (Door* d = endLevelDoor.Get()) doorDegreesAtExtra = Quaternion::Angle(d->transform().localRotation(), closed);
+    };
+    RunLevelEnd(doorPuzzleCompleted, levelFinished, timer, endLevelDoor, steps);
+  }
+
+ public:
+  Quaternion closed = Quaternion::Identity();
+};
+
+TEST_F(LevelEnd, TheLevelsExtraRunsOnceBeforeTheDoorOpens) {
+  StartInLevel();
+  level->SetEnabled(false);
+  GameObject& object = world.CreateObject("Probe");
+  object.SetActive(false);
+  OrderProbe& probe = object.AddComponent<OrderProbe>();
+  probe.LEVEL_ID = "probe";
+  probe.endLevelDoor = Find<Door>("EndDoor");
+  probe.closed = probe.endLevelDoor->transform().localRotation();
+  object.SetActive(true);
+  probe.doorPuzzleCompleted = true;
+  Seconds(2.0f);
+  EXPECT_EQ(probe.extras, 1);
+  EXPECT_EQ(probe.doorDegreesAtExtra, 0.0f);
+  EXPECT_GT(Quaternion::Angle(probe.endLevelDoor->transform().localRotation(), probe.closed), 5.0f);
+}
+
+TEST_F(LevelEnd, WithoutAnEndDoorTheLevelStillEnds) {
+  StartInLevel();
+  level->endLevelDoor = nullptr;
+  SolveTheDoorPuzzle();
+  Seconds(0.7f);
+  EXPECT_EQ(LinesContaining("no endLevelDoor; the level ends without opening it"), 1);
+  EXPECT_TRUE(level->levelFinished);
+  EXPECT_EQ(Settings()->saveData.currentLevel, 1);
+  Seconds(6.0f);
+  EXPECT_TRUE(SceneLoaded("hints_next"));
 }
 
 TEST_F(LevelEnd, TheTutorialEndsWithoutTheLoadingScreen) {
