@@ -67,6 +67,9 @@ struct Scene {
     Input::SetScreenSize(1280, 720);
     world.sceneManager().SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
     (void)world.sceneManager().LoadSceneFileNow(kScenes + "/frame_menu.scene.json", "menu", -1);
+    // Not a first start: the menu's automatic start after 10 s would load a
+    // level in the middle of the measured frames.
+    if (GameSettings* settings = GameSettings::Instance()) settings->saveData.firstStart = false;
     const Result<SceneHandle> level = world.sceneManager().LoadSceneFileNow(kScenes + "/frame_level.scene.json", "level", -1);
     if (level.ok()) world.SetActiveScene(level.value());
     PlayerController::Instance()->Init();

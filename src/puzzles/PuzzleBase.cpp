@@ -19,6 +19,7 @@
 #include "platform/math/Scalar.h"
 #include "platform/physics/LookPad.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/TouchRays.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/EventTrigger.h"
 #include "puzzles/PuzzleManager.h"
@@ -59,13 +60,18 @@ CameraPose PoseOfObject(const GameObject& object) {
 }
 
 // The press landed on an interface element that is not the look pad (which
-// lies under the whole screen and must not hide the world from taps).
-bool TouchOnInterface(Vector2 screenPosition) {
+// lies under the whole screen and must not hide the world from taps). The
+// event system's own hit test of the press is reused when it saw the press.
+bool TouchOnInterface(const Touch& touch) {
   EventSystem* events = EventSystem::Current();
   if (!events) return false;
-  UIRaycastHit hit = events->Raycast(screenPosition);
-  if (!hit.graphic) return false;
-  GameObject* receiver = EventSystem::FindHandler(&hit.graphic->gameObject(), PointerEventKind::Down);
+  GameObject* pressed = nullptr;
+  if (!events->PressedThisFrame(touch.fingerId, pressed)) {
+    UIRaycastHit hit = events->Raycast(touch.position);
+    pressed = hit.graphic ? &hit.graphic->gameObject() : nullptr;
+  }
+  if (!pressed) return false;
+  GameObject* receiver = EventSystem::FindHandler(pressed, PointerEventKind::Down);
   return !(receiver && receiver->GetComponent<LookPad>());
 }
 
@@ -196,8 +202,8 @@ void PuzzleBase::TapToEnter() {
 
 bool PuzzleBase::TouchEntersDisplay(const Camera& camera, const Touch& touch) const {
   BoxCollider* display = displayCollider.Get();
-  if (!display || TouchOnInterface(touch.position)) return false;
-  std::optional<RaycastHit> hit = Physics::RaycastFromCamera(camera, touch.position);
+  if (!display || TouchOnInterface(touch)) return false;
+  std::optional<RaycastHit> hit = TouchRays::FirstHit(camera, touch);
   return hit && hit->collider == display;
 }
 

@@ -1,6 +1,7 @@
 #include "puzzles/RegisterPuzzles.h"
 
 #include "platform/engine/Reflection.h"
+#include "puzzles/ControlSize.h"
 #include "puzzles/LinesGridParam.h"
 #include "puzzles/PuzzleButtons.h"
 #include "puzzles/PuzzleManager.h"
@@ -18,6 +19,7 @@ void RegisterPuzzleComponents() {
     ComponentRegistry::Get().Register<PuzzleSlots>();
     ComponentRegistry::Get().Register<PuzzleSlotsHint>();
     RegisterStonesContentRules();
+    RegisterPuzzleContentRules();
     return true;
   }();
   (void)registered;

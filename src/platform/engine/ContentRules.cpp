@@ -50,7 +50,18 @@ void ContentRuleRegistry::Register(std::string typeName, std::string ruleName, C
       e.rule = std::move(rule);
       return;
     }
-  _rules.push_back({std::move(typeName), std::move(ruleName), std::move(rule)});
+  _rules.push_back({std::move(typeName), std::move(ruleName), std::move(rule), {}});
+}
+
+void ContentRuleRegistry::RegisterMatching(std::string ruleName, std::function<bool(const Component&)> matches,
+                                           ContentRule rule) {
+  for (Entry& e : _rules)
+    if (e.type.empty() && e.name == ruleName) {
+      e.rule = std::move(rule);
+      e.matches = std::move(matches);
+      return;
+    }
+  _rules.push_back({std::string(), std::move(ruleName), std::move(rule), std::move(matches)});
 }
 
 void ContentRuleRegistry::Unregister(std::string_view typeName, std::string_view ruleName) {
@@ -60,7 +71,9 @@ void ContentRuleRegistry::Unregister(std::string_view typeName, std::string_view
 void ContentRuleRegistry::Run(const Component& component, ContentReport& report) const {
   const std::string_view type = component.TypeName();
   for (const Entry& e : _rules)
-    if (e.type == type) e.rule(component, report);
+    if (!e.type.empty() && e.type == type) e.rule(component, report);
+  for (const Entry& e : _rules)
+    if (e.type.empty() && e.matches && e.matches(component)) e.rule(component, report);
 }
 
 }  // namespace tv

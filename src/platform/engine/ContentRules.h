@@ -59,14 +59,18 @@ class ContentRuleRegistry {
   // Rules of one type run in registration order; a rule of the same name
   // replaces the earlier one.
   void Register(std::string typeName, std::string ruleName, ContentRule rule);
+  // A rule for every component `matches` accepts (a family of kinds, e.g.
+  // every subclass of a base); a rule of the same name replaces the earlier.
+  void RegisterMatching(std::string ruleName, std::function<bool(const Component&)> matches, ContentRule rule);
   void Unregister(std::string_view typeName, std::string_view ruleName);
-  // Runs every rule registered for the component's type.
+  // Runs every rule registered for the component's type, then the matching ones.
   void Run(const Component& component, ContentReport& report) const;
 
  private:
   struct Entry {
-    std::string type, name;
+    std::string type, name;  // type empty: `matches` decides
     ContentRule rule;
+    std::function<bool(const Component&)> matches;
   };
   std::vector<Entry> _rules;
 };

@@ -234,6 +234,16 @@ bool EventSystem::IsPointerOverUI(std::int64_t pointerId) const {
   return false;
 }
 
+bool EventSystem::PressedThisFrame(std::int64_t pointerId, GameObject*& rawHit) const {
+  for (const PointerState& p : _pointers)
+    if (p.id == pointerId) {
+      if (p.pressFrame != _frame) return false;
+      rawHit = p.pressedRaw.Get();
+      return true;
+    }
+  return false;
+}
+
 PointerEventData EventSystem::MakeData(const PointerState& p, PointerEventKind kind, Vector2 delta,
                                        GameObject* under) const {
   PointerEventData e;
@@ -272,6 +282,7 @@ void EventSystem::UpdateHover(PointerState& p, GameObject* hit) {
 
 void EventSystem::Press(PointerState& p, GameObject* hit) {
   p.pressed = true;
+  p.pressFrame = _frame;
   p.dragging = false;
   p.pressPosition = p.position;
   p.lastDragPosition = p.position;

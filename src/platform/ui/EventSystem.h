@@ -61,6 +61,10 @@ class EventSystem {
 
   // The pointer (touch or mouse) is over a raycast-target UI graphic this frame.
   bool IsPointerOverUI(std::int64_t pointerId) const;
+  // True when the pointer was pressed in this frame's Process(); `rawHit` is
+  // then what the press landed on (nullptr: no UI). Lets later askers reuse
+  // the press's hit test instead of casting again.
+  bool PressedThisFrame(std::int64_t pointerId, GameObject*& rawHit) const;
   // The top-most raycast-target graphic at a screen point (rebuilds the tree
   // if needed).
   UIRaycastHit Raycast(Vector2 screenPos);
@@ -81,6 +85,7 @@ class EventSystem {
   struct PointerState {
     std::int64_t id = 0;
     std::int64_t seenFrame = -1;
+    std::int64_t pressFrame = -1;
     Vector2 position, pressPosition, lastDragPosition;
     Ref<GameObject> hovered;
     Ref<GameObject> pressedRaw, upReceiver, clickReceiver;

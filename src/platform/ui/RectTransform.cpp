@@ -37,6 +37,14 @@ Vector2 RectTransform::AnchorPoint() const {
   return Vector2::Scale(ps, a) - Vector2::Scale(pp, ps);
 }
 
+Matrix4 RectTransform::LaidOutLocalToWorld() const {
+  const Vector2 xy = AnchorPoint() + _anchoredPosition;
+  const Matrix4 local = Matrix4::TRS({xy.x, xy.y, localPosition().z}, localRotation(), localScale());
+  if (const RectTransform* p = ParentRect()) return p->LaidOutLocalToWorld() * local;
+  if (const Transform* p = parent()) return p->localToWorldMatrix() * local;
+  return local;
+}
+
 Vector2 RectTransform::offsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
 
 Vector2 RectTransform::offsetMax() const {

@@ -69,6 +69,10 @@ class RectTransform : public Transform {
 
   // Recomputes the local x/y of this rect and of every child rect.
   void ApplyLayout();
+  // The local-to-world matrix the layout pass will give this element (the
+  // anchored positions of it and of the rects above it applied), changing
+  // nothing: for tools that read a scene without running it.
+  Matrix4 LaidOutLocalToWorld() const;
   bool layoutApplied() const { return _applied; }
   // Bumped whenever this rect's size or pivot changes (graphics rebuild on it).
   uint64_t rectVersion() const { return _rectVersion; }

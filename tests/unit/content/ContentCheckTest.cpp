@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContentCheck.h"
+#include "app/FixtureRegistration.h"
 #include "app/Registration.h"
 #include "platform/engine/Reflection.h"
 
@@ -162,6 +163,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "L1: object 'Level', field PlaceholderLevel.LEVEL_ID: level-id-set: empty; every level needs its "
                     "own save key\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Exit and help controls of every puzzle kind: wholly on screen and at least
+// 9 mm at the puzzle view on a 6-inch phone, landscape and portrait (the view
+// 1.93 m from the canvas; 60 degrees without a puzzle camera in the scene).
+struct TouchTargetCase {
+  const char* name;
+  int x, y, size;        // the exit button on the canvas (0.01 m a unit)
+  const char* problem;   // the rule's message, or empty
+};
+class TouchTargets : public ContentCheck, public ::testing::WithParamInterface<TouchTargetCase> {
+ protected:
+  static void SetUpTestSuite() {
+    ContentCheck::SetUpTestSuite();
+    RegisterFixtureComponents();
+  }
+};
+
+TEST_P(TouchTargets, ExitAndHelpAreLargeEnoughAndInView) {
+  const TouchTargetCase& c = GetParam();
+  const std::string scene = R"({"objects": [{"name": "P", "components": [
+      {"type": "FixturePuzzle", "cameraTarget": "P/View", "exitButton": "P/Canvas/Exit"}], "children": [
+      {"name": "View", "position": [0, 0, -2]},
+      {"name": "Canvas", "position": [0, 0, -0.07], "scale": [0.01, 0.01, 0.01], "components": [
+        {"type": "RectTransform", "sizeDelta": [130, 130]}, {"type": "Canvas", "renderMode": "WorldSpace"}], "children": [
+        {"name": "Exit", "components": [{"type": "RectTransform", "anchoredPosition": [)" +
+                            std::to_string(c.x) + ", " + std::to_string(c.y) + R"(], "sizeDelta": [)" +
+                            std::to_string(c.size) + ", " + std::to_string(c.size) +
+                            R"(]}, {"type": "Image"}, {"type": "Button"}]}]}]}]})";
+  const std::string got = Check(scene);
+  if (std::string(c.problem).empty()) {
+    EXPECT_EQ(got, "");
+    return;
+  }
+  EXPECT_EQ(got, std::string("s: object 'P', field FixturePuzzle.exitButton: touch-target-size: ") + c.problem + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TouchTargets,
+    ::testing::Values(TouchTargetCase{"LargeAndInView", 45, 45, 30, ""},
+                      TouchTargetCase{"SmallInLandscape", 45, 45, 16,
+                                      "5.4 mm at the puzzle view in landscape on a 6-inch phone; at least 9.0 mm"},
+                      TouchTargetCase{"OutOfViewInPortrait", 80, 45, 30,
+                                      "not wholly on screen at the puzzle view in portrait on a 6-inch phone"}),
+    [](const ::testing::TestParamInfo<TouchTargetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tv

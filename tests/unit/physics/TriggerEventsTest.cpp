@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "support/AllocationCounter.h"
 
 namespace tv {
 namespace {
@@ -264,6 +265,27 @@ TEST(TriggerEvents, IdsAreNeverReused) {
   EXPECT_NE(a, NO_BODY);
   EXPECT_GT(b, a);
   EXPECT_FALSE(world.Exists(a));
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+// Steady frames with bodies resting in triggers (and the character, whose
+// pairs are tested every step) allocate nothing; the pair lists keep their
+// storage from frame to frame.
+TEST(TriggerEvents, SteadyStepsAllocateNothing) {
+  if (!test::AllocationCounter::Available()) GTEST_SKIP() << "no allocation counter under ASan";
+  Scene s;
+  s.Place(s.P, INSIDE_BOTH);
+  s.Warp(INSIDE_T);
+  EXPECT_EQ(s.StepEvents(), "enter T P, enter T C, enter U P");
+  for (int i = 0; i < 3; ++i) s.world.Step(1.0f / 60.0f);
+  test::AllocationCounter counter;
+  for (int i = 0; i < 10; ++i) s.world.Step(1.0f / 60.0f);
+  EXPECT_EQ(counter.Count(), 0u);
 }
 
 }  // namespace

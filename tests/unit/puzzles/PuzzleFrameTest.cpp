@@ -4,7 +4,9 @@
 
 #include "FrameTestUtil.h"
 #include "platform/graphics/DepthOfField.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/math/Scalar.h"
+#include "platform/physics/TouchRays.h"
 #include "platform/ui/EventTrigger.h"
 
 namespace tv {
@@ -310,6 +312,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchTargets,
                          ::testing::Values(TouchCase{"LookPad", nullptr, true}, TouchCase{"Joystick", "Canvas/MoveJoystick", false},
                                            TouchCase{"PauseButton", "Canvas/PauseButton", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every puzzle in range tests the same touch: the ray is cast once and shared,
+// and the puzzle whose display it hits still enters.
+TEST_F(FrameTest, PuzzlesInRangeShareOneRayPerTouch) {
+  LoadBoth();
+  std::vector<PuzzleBase*> all{puzzle};
+  for (int i = 1; i <= 3; ++i) {
+    GameObject* copy = Instantiate(puzzle->gameObject(), nullptr);
+    copy->transform().SetPosition({static_cast<float>(i) * 3.0f, 0, 0});
+    all.push_back(copy->GetComponent<FixturePuzzle>());
+  }
+  Tick();
+  for (PuzzleBase* p : all) p->isInteractable = true;
+  const long long before = TouchRays::castCount();
+  TapAt(OnScreen(puzzle->displayCollider->transform().position()));
+  EXPECT_EQ(TouchRays::castCount() - before, 1);
+  EXPECT_TRUE(puzzle->isPanning || puzzle->isActive);
+  for (std::size_t i = 1; i < all.size(); ++i) EXPECT_FALSE(all[i]->isPanning || all[i]->isActive) << i;
+}
 
 TEST_F(FrameTest, InteractButtonTakesNoHitsWhileThePuzzleCameraIsOff) {
   LoadBoth();

@@ -252,10 +252,12 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Steady frames allocate nothing: the pair lists are sorted vectors whose
+  // storage is kept from frame to frame (swapped with last frame's).
   void Step() {
     world.computeOverlappingPairs();
-    std::map<Pair, PairInfo> current;
-    std::map<Pair, CachedContact> checked;
+    checked.clear();
+    current.clear();
     for (auto& [id, body] : bodies) {
       if (!body->isTrigger || !body->enabled) continue;
       auto* ghost = static_cast<btPairCachingGhostObject*>(body->object.get());
@@ -267,30 +269,42 @@ struct PhysicsWorld::Impl {
         // counts. Pairs of bodies that have not moved keep their answer.
         const Pair pair{id, otherBody->id};
         bool overlapping = false;
-        auto cached = contacts.find(pair);
-        if (otherBody->kind != Kind::Character && cached != contacts.end() &&
-            cached->second.triggerVersion == body->poseVersion && cached->second.otherVersion == otherBody->poseVersion) {
-          overlapping = cached->second.overlapping;
+        const CachedContact* cached = FindPair(contacts, pair);
+        if (otherBody->kind != Kind::Character && cached && cached->triggerVersion == body->poseVersion &&
+            cached->otherVersion == otherBody->poseVersion) {
+          overlapping = cached->overlapping;
         } else {
           OverlapCallback contact;
           world.contactPairTest(ghost, other, contact);
           overlapping = contact.overlapping;
         }
-        checked[pair] = CachedContact{body->poseVersion, otherBody->poseVersion, overlapping};
+        checked.push_back({pair, CachedContact{body->poseVersion, otherBody->poseVersion, overlapping}});
         if (!overlapping) continue;
-        current[pair] = PairInfo{body->userData, otherBody->userData, otherBody->tag};
+        current.push_back({pair, PairInfo{body->userData, otherBody->userData, otherBody->tag}});
       }
     }
-    contacts = std::move(checked);
+    SortPairs(checked);
+    SortPairs(current);
+    contacts.swap(checked);
 
     events.clear();
     for (const auto& [pair, info] : overlaps) {
-      if (current.count(pair) == 0) events.push_back(MakeEvent(pair, info, TriggerEventKind::Exit));
+      if (!FindPair(current, pair)) events.push_back(MakeEvent(pair, info, TriggerEventKind::Exit));
     }
     for (const auto& [pair, info] : current) {
-      if (overlaps.count(pair) == 0) events.push_back(MakeEvent(pair, info, TriggerEventKind::Enter));
+      if (!FindPair(overlaps, pair)) events.push_back(MakeEvent(pair, info, TriggerEventKind::Enter));
     }
-    overlaps = std::move(current);
+    overlaps.swap(current);
+  }
+
+  // Pair lists: (pair, value), sorted by pair, one entry per pair.
+  template <typename T> using PairList = std::vector<std::pair<Pair, T>>;
+  template <typename T> static void SortPairs(PairList<T>& list) {
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  template <typename T> static const T* FindPair(const PairList<T>& list, const Pair& pair) {
+    auto it = std::lower_bound(list.begin(), list.end(), pair, [](const auto& e, const Pair& p) { return e.first < p; });
+    return it != list.end() && it->first == pair ? &it->second : nullptr;
   }
 
   static TriggerEvent MakeEvent(const Pair& pair, const PairInfo& info, TriggerEventKind kind) {
@@ -310,8 +324,8 @@ struct PhysicsWorld::Impl {
   btGhostPairCallback ghostPairs;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
   std::map<BodyId, std::unique_ptr<Body>> bodies;
-  std::map<Pair, PairInfo> overlaps;
-  std::map<Pair, CachedContact> contacts;
+  PairList<PairInfo> overlaps, current;       // last frame's, and this frame's being built
+  PairList<CachedContact> contacts, checked;  // the same for the narrow-phase answers
   std::vector<TriggerEvent> events;
   uint64_t poseVersions = 0;
   BodyId nextId = 1;
