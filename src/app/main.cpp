@@ -4,8 +4,10 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "platform/base/Memory.h"
 
 int main(int argc, char** argv) {
+  tv::KeepLargeBlocksMapped();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto cl = tv::ParseCommandLine(args, error);
