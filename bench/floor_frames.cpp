@@ -5,9 +5,12 @@
 // with a lit, fogged, textured shader, then swaps. The game runs as it ships
 // (the menu scene from the build list, its GUI, physics, UI and renderer,
 // silent audio): the menu, each level at its start view (entered by the
-// menu's play tap with the saved level set), and the first level with depth
-// of field on its camera (aperture 0.6, as a camera pan reaches it), which
-// stands in for a puzzle view until puzzle views exist.
+// menu's play tap with the saved level set), and a puzzle of the frame's
+// fixture level: its view, and its camera pan in and out without a break
+// (depth of field rising to the pan's aperture and back), every measured
+// frame in the middle of a pan. Then the first level is entered and left
+// again a few times: its peak, and what stays resident, allocated and on the
+// device once back in the menu.
 // Every frame is timed from the start of the tick to the end of a glFinish
 // after the swap, with no frame limiter; floor and game frames alternate, so
 // the load of the machine falls on both alike. Each view prints its median
@@ -20,8 +23,9 @@
 // The run then starts itself again with LP_NUM_THREADS=2 (a phone-like core
 // count for the software rasteriser) and prints the same table.
 //
-//   bench_floor_frames [--frames N] [--warmup N]
+//   bench_floor_frames [--frames N] [--warmup N] [--default-heap]
 // Needs a display (Xvfb: xvfb-run -a -s "-screen 0 1280x720x24").
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FixtureRegistration.h"
 #include "app/Registration.h"
 #include "core/GameSettings.h"
 #include "gui/GameGUI.h"
@@ -45,11 +50,13 @@
 #include "platform/backend/sdl2_gles3/SdlWindow.h"
 #include "platform/base/Config.h"
 #include "platform/base/Log.h"
+#include "platform/base/Memory.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/graphics/Camera.h"
-#include "platform/graphics/DepthOfField.h"
 #include "platform/math/Random.h"
+#include "platform/physics/FirstPersonController.h"
+#include "puzzles/FixturePuzzle.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -62,6 +69,25 @@ double PeakRssMiB() {
   while (std::getline(in, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
+}
+
+double ResidentMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// Bytes the allocator has handed out and not had back.
+double HeapInUseMiB() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+// Bytes the allocator holds free (not given back to the system).
+double HeapFreeMiB() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return double(m.fordblks) / (1024.0 * 1024.0);
 }
 
 // Restarts the peak (VmHWM) from the current resident size.
@@ -103,15 +129,18 @@ class Bench {
     return done();
   }
 
-  Row Measure(const std::string& view) {
+  // `beforeFrame` runs before each game frame (outside its timing).
+  Row Measure(const std::string& view, const std::function<void()>& beforeFrame = {}) {
     for (int i = 0; i < _warmup; ++i) {
       FloorFrame();
+      if (beforeFrame) beforeFrame();
       GameFrame();
     }
     std::vector<double> floorTimes, gameTimes;
     std::size_t allocations = 0;
     for (int i = 0; i < _frames; ++i) {
       floorTimes.push_back(FloorFrame());
+      if (beforeFrame) beforeFrame();
       gameTimes.push_back(GameFrame(&allocations));
     }
     Row r;
@@ -120,6 +149,7 @@ class Bench {
     r.peakRss = PeakRssMiB();
     r.drawCalls = _device.LastFrameStats().drawCalls;
     _device.CountPixelsNextFrame();
+    if (beforeFrame) beforeFrame();
     GameFrame();
     r.pixels = _device.LastFrameStats().pixelsShaded;
     r.median = Percentile(gameTimes, 0.5);
@@ -162,6 +192,26 @@ class Bench {
 std::string ThreadLabel() {
   const char* n = std::getenv("LP_NUM_THREADS");
   return n && *n ? n : "default";
+}
+
+constexpr int MEMORY_VISITS = 5;
+
+// One visit of the first level: its peak, then, back in the menu, what is
+// resident, what the heap still holds and the device's live resources.
+struct Visit {
+  int visit;
+  double levelPeak, residentAfter, heapAfter, heapFree;
+  int meshes, textures;
+};
+
+void PrintVisits(const std::vector<Visit>& visits, double emptyRss) {
+  std::printf("\n== The first level entered and left %zu times (back in the menu after each) ==\n", visits.size());
+  std::printf("%-6s %11s %7s %13s %10s %10s %8s %9s\n", "visit", "peak_MiB", "x_rss", "resident_MiB", "heap_MiB",
+              "free_MiB", "meshes", "textures");
+  for (const Visit& v : visits)
+    std::printf("%-6d %11.1f %7.2f %13.1f %10.1f %10.1f %8d %9d\n", v.visit, v.levelPeak, v.levelPeak / emptyRss,
+                v.residentAfter, v.heapAfter, v.heapFree, v.meshes, v.textures);
+  std::fflush(stdout);
 }
 
 void Print(const std::vector<Row>& rows, double emptyRss, double deviceRss, int width, int height) {
@@ -209,6 +259,7 @@ int RunOnce(int frames, int warmup) {
   tv::log::SetLevel(tv::LogLevel::Warning);
 
   std::vector<Row> rows;
+  std::vector<Visit> visits;
   {
     Bench bench(*window, *floor, *device, frames, warmup);
     tv::RegisterAllComponents();
@@ -224,16 +275,16 @@ int RunOnce(int frames, int warmup) {
     bench.Tick(90);
     rows.push_back(bench.Measure("menu"));
 
-    const int levels = scenes.sceneCountInBuildSettings() - 1;
-    for (int level = 0; level < levels; ++level) {
+    // Enters `level` from the menu (its own peak, the load included: the
+    // menu stays loaded) and waits past the loading screen and the fade.
+    auto enter = [&bench](int level) {
       tv::GameGUI* gui = tv::GameGUI::Instance();
       tv::GameSettings* settings = tv::GameSettings::Instance();
       if (!gui || !settings) {
         std::fprintf(stderr, "floor_frames: the menu has no GameGUI or GameSettings\n");
-        break;
+        return false;
       }
       settings->saveData.currentLevel = level;
-      // Each level's own peak, its load included (the menu stays loaded).
       ResetPeakRss();
       gui->OnTapToPlayClicked();
       auto entered = [] {
@@ -243,37 +294,75 @@ int RunOnce(int frames, int warmup) {
       };
       if (!bench.TickUntil(entered, 15)) {
         std::fprintf(stderr, "floor_frames: level %d did not load\n", level);
-        break;
+        return false;
       }
-      // Past the loading screen and the fade.
       bench.Tick(150);
-      const std::string name = scenes.buildList()[std::size_t(level) + 1].name;
-      rows.push_back(bench.Measure(name));
-      if (level == 0) {
-        if (tv::Camera* camera = tv::Camera::main()) {
-          auto& dof = camera->gameObject().AddComponent<tv::DepthOfField>();
-          dof.aperture = 0.6f;
-          dof.focusDistance = 5.0f;
-          dof.focusRange = 2.0f;
-          dof.maxBlurPixels = 6.0f;
-          rows.push_back(bench.Measure(name + " + depth of field"));
-          dof.aperture = 0.0f;
-          dof.SetEnabled(false);
-        }
-      }
-      gui->GoToMenu();
+      return true;
+    };
+    auto leave = [&bench] {
+      if (tv::GameGUI* gui = tv::GameGUI::Instance()) gui->GoToMenu();
       auto back = [] {
         tv::GameGUI* g = tv::GameGUI::Instance();
         return g && !g->IsLevelLoaded() && !g->goingToMenu();
       };
       bench.TickUntil(back, 15);
       bench.Tick(90);
+    };
+
+    const int levels = scenes.sceneCountInBuildSettings() - 1;
+    for (int level = 0; level < levels; ++level) {
+      if (!enter(level)) break;
+      const std::string name = scenes.buildList()[std::size_t(level) + 1].name;
+      rows.push_back(bench.Measure(name));
+      leave();
+    }
+    // A puzzle of the frame's fixture level: its view, then its camera pan
+    // (depth of field from 0 to the pan's aperture) in and out without a
+    // break, every measured frame in the middle of a pan.
+    tv::RegisterFixtureComponents();
+    if (scenes.LoadBuildList(TOVRIN_SOURCE_DIR "/tests/fixtures/levels/fixture_frame/build_list.json").ok() &&
+        enter(0)) {
+      tv::GameObject* p1 = bench.world.FindObject("P1", true);
+      tv::FixturePuzzle* puzzle = p1 ? p1->GetComponent<tv::FixturePuzzle>() : nullptr;
+      tv::Transform* front = p1 ? p1->transform().Find("Front") : nullptr;
+      auto* player = bench.world.FindFirst<tv::FirstPersonController>(true);
+      if (puzzle && front && player) {
+        player->Warp(front->position());
+        bench.TickUntil([puzzle] { return puzzle->isActive && !puzzle->isPanning; }, 5);
+        bench.Tick(30);
+        rows.push_back(bench.Measure("puzzle view"));
+        rows.push_back(bench.Measure("puzzle view mid-pan", [puzzle] {
+          if (puzzle->isPanning) return;
+          if (puzzle->isActive) puzzle->OnExitClicked();
+          else puzzle->OnPuzzleClicked();
+        }));
+        if (puzzle->isActive && !puzzle->isPanning) puzzle->OnExitClicked();
+        bench.Tick(60);
+      } else {
+        std::fprintf(stderr, "floor_frames: the fixture level has no puzzle P1 with P1/Front, or no player\n");
+      }
+      leave();
+    } else {
+      std::fprintf(stderr, "floor_frames: the frame fixture level cannot be played\n");
+    }
+    if (!scenes.LoadBuildList(TOVRIN_SOURCE_DIR "/assets/build_list.json").ok()) {
+      teardown();
+      return 1;
+    }
+
+    // The same level entered and left again and again: what stays behind.
+    for (int visit = 1; visit <= MEMORY_VISITS; ++visit) {
+      if (!enter(0)) break;
+      const double peak = PeakRssMiB();
+      leave();
+      visits.push_back({visit, peak, ResidentMiB(), HeapInUseMiB(), HeapFreeMiB(), device->LiveMeshCount(), device->LiveTextureCount()});
     }
     teardown();
   }
   device.reset();
   const int width = window->Metrics().drawableWidth, height = window->Metrics().drawableHeight;
   Print(rows, emptyRss, deviceRss, width, height);
+  PrintVisits(visits, emptyRss);
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
   return 0;
@@ -283,6 +372,11 @@ int RunOnce(int frames, int warmup) {
 
 int main(int argc, char** argv) {
   int frames = 120, warmup = 20;
+  bool defaultHeap = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--default-heap") == 0) defaultHeap = true;
+  // As the game does at start-up (--default-heap: the C library's default, to compare).
+  if (!defaultHeap) tv::KeepLargeBlocksMapped();
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--warmup") == 0) warmup = std::max(0, std::atoi(argv[++i]));

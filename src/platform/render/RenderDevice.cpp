@@ -120,6 +120,15 @@ void RenderDevice::DestroyTexture(TextureId texture) {
 
 bool RenderDevice::IsTexture(TextureId texture) const { return FindTexture(texture) != nullptr; }
 
+int RenderDevice::LiveMeshCount() const {
+  return static_cast<int>(std::count_if(_meshes.begin(), _meshes.end(), [](const MeshRecord& r) { return r.alive; }));
+}
+
+int RenderDevice::LiveTextureCount() const {
+  return static_cast<int>(
+      std::count_if(_textures.begin(), _textures.end(), [](const TextureRecord& r) { return r.alive; }));
+}
+
 void RenderDevice::SetRenderScale(float scale) {
   _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
 }

@@ -57,6 +57,9 @@ class RenderDevice {
   bool UpdateTexture(TextureId texture, const std::uint8_t* pixels);
   void DestroyTexture(TextureId texture);
   bool IsTexture(TextureId texture) const;
+  // Live resources (debug counts for tests and benchmarks; linear in the ids made).
+  int LiveMeshCount() const;
+  int LiveTextureCount() const;
 
   // --- frame ---
   void BeginFrame(Color clearColor);

@@ -116,6 +116,19 @@ TEST_F(NullDeviceTest, PostPassOnlyWhileAnEffectIsActive) {
   }
 }
 
+TEST_F(NullDeviceTest, LiveCountsFollowCreationAndDestruction) {
+  const int meshes = device.LiveMeshCount(), textures = device.LiveTextureCount();
+  const MeshId extra = device.CreateMesh(MakeBox({2, 1, 1}));
+  const TextureId texture = device.CreateTexture(2, 2, TextureFormat::RGBA8, nullptr);
+  EXPECT_EQ(device.LiveMeshCount(), meshes + 1);
+  EXPECT_EQ(device.LiveTextureCount(), textures + 1);
+  device.DestroyMesh(extra);
+  device.DestroyMesh(extra);
+  device.DestroyTexture(texture);
+  EXPECT_EQ(device.LiveMeshCount(), meshes);
+  EXPECT_EQ(device.LiveTextureCount(), textures);
+}
+
 TEST_F(NullDeviceTest, RenderScaleIsClamped) {
   device.SetRenderScale(0.1f);
   EXPECT_FLOAT_EQ(device.RenderScale(), 0.25f);
