@@ -2,12 +2,17 @@
 
 #include "audio/AudioManager.h"
 #include "audio/AudioMenu.h"
+
+#include <algorithm>
+#include <cmath>
 #include "core/GameSettings.h"
 #include "core/SceneNames.h"
 #include "platform/base/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/graphics/Camera.h"
+#include "puzzles/PuzzleManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "services/Analytics.h"
 #include "world/HintBase.h"
@@ -19,11 +24,6 @@ namespace tv {
 namespace {
 
 std::string ActiveSceneName() { return World::Current().activeScene().name(); }
-
-void SetPauseInteractable(const Ref<GameObject>& pause, bool interactable) {
-  if (GameObject* panel = pause.Get())
-    if (CanvasGroup* group = panel->GetComponent<CanvasGroup>()) group->interactable = interactable;
-}
 
 }  // namespace
 
@@ -66,6 +66,11 @@ Sequence GameGUI::IE_StartUp() {
 
 Sequence GameGUI::IE_AutoStartGame() {
   co_await Seconds(AUTO_START_SECONDS);
+  // A level loading under the open settings screen would leave the menu unusable on its return.
+  if (_settingsOpen) {
+    LogInfo("GameGUI: automatic start dropped, the settings screen is open");
+    co_return;
+  }
   if (!tapToPlayClicked) OnTapToPlayClicked();
 }
 
@@ -138,7 +143,7 @@ void GameGUI::InitSettings() {
   GameSettings* settings = GameSettings::Instance();
   if (LookPad* pad = lookPad.Get())
     if (settings) pad->SetSensitivity(settings->saveData.options.sensitivity);
-  if (hooks.hideResetConfirmation) hooks.hideResetConfirmation();
+  SetObjectActive(resetContainerGO, false);
   isInGame = true;
   if (ActiveSceneName() == scene_names::FUTURE_LEVELS) return;
   SetObjectActive(pauseButton, true);
@@ -155,6 +160,7 @@ void GameGUI::OnSceneUnloaded(SceneHandle scene) {
   // The level's cameras are gone: nothing of a running move may come back.
   _camera.Interrupt();
   _activeLevel = nullptr;
+  _levelEnding = false;
   SetObjectActive(helpPopupGO, false);
   _isSolvingPuzzle = false;
   SetMenuObjectsActive(true);
@@ -182,7 +188,7 @@ void GameGUI::GoToMenu() {
     return;
   }
   _goingToMenu = true;
-  SetPauseInteractable(pauseGO, false);
+  SetPanelInteractable(false);
   if (_loadSequence != 0) StopSequence(_loadSequence);
   _camera.Interrupt();
   _camera.SetBlocked(true);
@@ -211,9 +217,10 @@ Sequence GameGUI::IE_GoToMenu() {
   }
   isInGame = false;
   isPaused = false;
+  _settingsOpen = false;
   SetObjectActive(pauseButton, false);
   SetObjectActive(pauseGO, false);
-  SetPauseInteractable(pauseGO, true);
+  SetPanelInteractable(true);
   // A load that failed leaves the loading screen up; the menu must show.
   SetObjectActive(loadingGO, false);
   HideHintButton(true, false);
@@ -331,6 +338,7 @@ void GameGUI::SetHintButtonActive() {
 }
 
 void GameGUI::HideHudForLevelEnd() {
+  _levelEnding = true;
   SetObjectActive(pauseButton, false);
   HideHintButton(true, false);
   SetObjectActive(helpPopupGO, false);
@@ -339,6 +347,230 @@ void GameGUI::HideHudForLevelEnd() {
     isPaused = false;
     SetObjectActive(pauseGO, false);
   }
+}
+
+// --- pause and settings panel ------------------------------------------------------
+
+void GameGUI::PlayPauseClick() {
+  if (AudioMenu* menu = AudioMenu::Instance()) menu->PlayPauseClick();
+}
+
+CanvasGroup* GameGUI::PanelGroup() const {
+  if (CanvasGroup* group = pauseCanvasGroup.Get()) return group;
+  GameObject* panel = pauseGO.Get();
+  return panel ? panel->GetComponent<CanvasGroup>() : nullptr;
+}
+
+void GameGUI::SetPanelInteractable(bool interactable) {
+  if (CanvasGroup* group = PanelGroup()) group->interactable = interactable;
+}
+
+void GameGUI::ShowPanel() {
+  if (!pauseGO.Get()) LogWarning("GameGUI: pauseGO is unset; the pause and settings panel cannot show");
+  if (!PanelGroup()) LogWarning("GameGUI: the pause panel has no canvas group; its input is not switched");
+  SetPanelInteractable(true);
+  SetObjectActive(pauseGO, true);
+  SetObjectActive(resetContainerGO, false);
+  SetObjectActive(settingsContainerGO, true);
+}
+
+void GameGUI::OnPauseButton() {
+  const char* refused = nullptr;
+  if (isPaused) refused = "the panel is already open";
+  else if (_levelEnding) refused = "the level end has begun";
+  else if (_goingToMenu) refused = "on the way to the menu";
+  else if (!isLevelLoaded || !isInGame) refused = "no level is loaded";
+  else if (GameSettings* settings = GameSettings::Instance(); settings && settings->IsLoadingLevel())
+    refused = "a level is loading";
+  if (refused) {
+    LogInfo("GameGUI: pause ignored, ", refused);
+    return;
+  }
+  PlayPauseClick();
+  if (Analytics* analytics = Analytics::Instance()) analytics->LogPauseButton();
+  if (PlayerController* player = PlayerController::Instance()) player->SetControlsState(false, false);
+  SetObjectActive(pauseButton, false);
+  for (const Ref<GameObject>& object : pauseGOs) SetObjectActive(object, true);
+  InitSettingValues();
+  isPaused = true;
+  ShowPanel();
+  if (activeHintIndex >= 0) HideHintButton(true, true);
+  if (Text* label = continueText.Get()) label->SetText(CONTINUE_TEXT);
+  for (const Ref<UIEffect>& tween : pauseTweens)
+    if (UIEffect* effect = tween.Get()) effect->Play(0, true, nullptr, nullptr, false);
+}
+
+void GameGUI::OnSettingsButton() {
+  if (isInGame || _settingsOpen || _playAccepted) {
+    LogInfo("GameGUI: settings ignored, ", isInGame ? "a level is loaded" : _settingsOpen ? "already open" : "the game is starting");
+    return;
+  }
+  PlayPauseClick();
+  SetObjectActive(settingsButton, false);
+  if (Text* label = tapText.Get()) label->gameObject().SetActive(false);
+  if (Button* play = playButton.Get()) play->SetInteractable(false);
+  for (const Ref<GameObject>& object : menuSettingsGOs) SetObjectActive(object, false);
+  for (const Ref<GameObject>& object : pauseGOs) SetObjectActive(object, false);
+  for (const Ref<UIEffect>& tween : pauseTweens)
+    if (UIEffect* effect = tween.Get()) effect->Play(0, true, nullptr, nullptr, false);
+  InitSettingValues();
+  if (Text* label = continueText.Get()) label->SetText(BACK_TEXT);
+  _settingsOpen = true;
+  ShowPanel();
+}
+
+void GameGUI::OnContinueButton() {
+  if (!isPaused && !_settingsOpen) {
+    LogInfo("GameGUI: continue ignored, the panel is not open");
+    return;
+  }
+  PlayDefaultClick();
+  SetPanelInteractable(false);
+  if (isInGame) {
+    for (const Ref<UIEffect>& tween : pauseTweens)
+      if (UIEffect* effect = tween.Get()) effect->Play(0, false, nullptr, nullptr, false);
+    StartSequence(IE_DeactivatePauseGUI());
+  } else {
+    _settingsOpen = false;
+    if (Button* play = playButton.Get()) play->SetInteractable(true);
+    if (Text* label = tapText.Get()) label->gameObject().SetActive(true);
+    SetObjectActive(settingsButton, true);
+    SetObjectActive(pauseGO, false);
+    if (UIScale* scale = settingsScale.Get()) {
+      scale->Stop();
+      scale->ResetToStart();
+    }
+    for (const Ref<GameObject>& object : menuSettingsGOs) SetObjectActive(object, true);
+    GameSettings* settings = GameSettings::Instance();
+    const int currentLevel = settings ? settings->saveData.currentLevel : 0;
+    if (Text* label = tapText.Get()) label->SetText(currentLevel <= 0 ? TAP_TO_PLAY : TAP_TO_CONTINUE);
+  }
+  if (GameSettings* settings = GameSettings::Instance()) settings->SaveAll();
+}
+
+Sequence GameGUI::IE_DeactivatePauseGUI() {
+  co_await Seconds(DEACTIVATE_PAUSE_SECONDS);
+  // The level end or the way to the menu took over meanwhile: they own the HUD and the view.
+  if (!isPaused || _levelEnding || _goingToMenu || !isLevelLoaded) co_return;
+  isPaused = false;
+  SetObjectActive(pauseGO, false);
+  SetObjectActive(pauseButton, true);
+  GameSettings* settings = GameSettings::Instance();
+  if (settings && settings->saveData.currentLevel > 0)
+    if (UIEffect* effect = pauseButtonFadeEffect.Get()) effect->Play(0, true, nullptr, nullptr, false);
+  if (activeHintIndex >= 0) ShowHintButton(activeHintIndex);
+  PuzzleManager* manager = PuzzleManager::Instance();
+  Camera* puzzleCamera = manager ? manager->puzzleCamera.Get() : nullptr;
+  if (manager && !(puzzleCamera && puzzleCamera->enabled()))
+    if (PlayerController* player = PlayerController::Instance()) player->SetControlsState(true, false);
+  OnPausePanelClosed();
+}
+
+bool GameGUI::SliderValue(const Ref<Slider>& slider, const char* name, float& value) {
+  const Slider* s = slider.Get();
+  if (!s) {
+    LogWarning("GameGUI: ", name, " is unset; its option is left as it is");
+    return false;
+  }
+  value = s->value();
+  return true;
+}
+
+void GameGUI::InitSettingValues() {
+  GameSettings* settings = GameSettings::Instance();
+  if (!settings) {
+    LogWarning("GameGUI: no GameSettings; the sliders keep their values");
+    return;
+  }
+  Options& o = settings->saveData.options;
+  struct Entry {
+    Ref<Slider>& slider;
+    float& option;
+    float fallback;
+    const char* name;
+    void (GameGUI::*handler)();
+  };
+  Entry entries[] = {
+      {sensitivitySlider, o.sensitivity, Options::FIRST_START_SENSITIVITY, "sensitivitySlider",
+       &GameGUI::OnSensitivitySliderChanged},
+      {soundSlider, o.soundVolume, Options::FIRST_START_VOLUME, "soundSlider", &GameGUI::OnSoundSliderChanged},
+      {musicSlider, o.musicVolume, Options::FIRST_START_VOLUME, "musicSlider", &GameGUI::OnMusicSliderChanged},
+  };
+  for (Entry& e : entries) {
+    Slider* slider = e.slider.Get();
+    if (!slider) {
+      LogWarning("GameGUI: ", e.name, " is unset; it is not shown the option");
+      continue;
+    }
+    if (!std::isfinite(e.option)) {
+      LogWarning("GameGUI: option behind ", e.name, " is not a number; set to ", e.fallback);
+      e.option = e.fallback;
+    }
+    slider->SetValue(e.option);
+    // An unchanged slider raises nothing: a value it clamped must still reach the option.
+    if (slider->value() != e.option) (this->*e.handler)();
+  }
+}
+
+void GameGUI::OnSensitivitySliderChanged() {
+  float value = 0;
+  if (!SliderValue(sensitivitySlider, "sensitivitySlider", value)) return;
+  value = std::clamp(value, Options::SENSITIVITY_MIN, Options::SENSITIVITY_MAX);
+  if (LookPad* pad = lookPad.Get()) pad->SetSensitivity(value);
+  if (GameSettings* settings = GameSettings::Instance()) settings->saveData.options.sensitivity = value;
+}
+
+void GameGUI::OnSoundSliderChanged() {
+  float value = 0;
+  if (!SliderValue(soundSlider, "soundSlider", value)) return;
+  if (GameSettings* settings = GameSettings::Instance()) {
+    settings->saveData.options.soundVolume = std::clamp(value, 0.0f, 1.0f);
+    settings->OnSoundsButton();
+  }
+}
+
+void GameGUI::OnMusicSliderChanged() {
+  float value = 0;
+  if (!SliderValue(musicSlider, "musicSlider", value)) return;
+  if (GameSettings* settings = GameSettings::Instance()) {
+    settings->saveData.options.musicVolume = std::clamp(value, 0.0f, 1.0f);
+    settings->OnMusicButton();
+  }
+}
+
+void GameGUI::OnShowResetConfirmation() {
+  PlayDefaultClick();
+  SetObjectActive(resetContainerGO, true);
+  SetObjectActive(settingsContainerGO, false);
+}
+
+void GameGUI::OnCancelReset() {
+  PlayDefaultClick();
+  SetObjectActive(resetContainerGO, false);
+  SetObjectActive(settingsContainerGO, true);
+  if (UIScale* scale = resetScale.Get()) scale->ResetToStart();
+}
+
+void GameGUI::OnResetButton() {
+  if (_goingToMenu || _levelEnding) {
+    LogInfo("GameGUI: reset ignored, ", _goingToMenu ? "on the way to the menu" : "the level end has begun");
+    return;
+  }
+  PlayDefaultClick();
+  if (Analytics* analytics = Analytics::Instance()) analytics->LogProgressReset();
+  if (GameSettings* settings = GameSettings::Instance()) {
+    settings->saveData.currentLevel = 0;
+    settings->saveData.tutorialStep = 0;
+    settings->saveData.levelsProgress.reset();
+    settings->SaveAll();
+  } else {
+    LogWarning("GameGUI: no GameSettings; nothing to reset");
+  }
+  SetObjectActive(resetContainerGO, false);
+  if (isInGame)
+    GoToMenu();
+  else
+    OnContinueButton();
 }
 
 }  // namespace tv

@@ -15,6 +15,7 @@
 #include "gui/CameraMoves.h"
 #include "gui/UIAlpha.h"
 #include "gui/UIEffect.h"
+#include "gui/UIScale.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Sequence.h"
@@ -22,6 +23,8 @@
 #include "platform/physics/LookPad.h"
 #include "platform/physics/MoveJoystick.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
 
@@ -32,8 +35,6 @@ namespace tv {
 struct GameGuiHooks {
   // TutorialManager.Init(step), in a tutorial scene after it loads.
   std::function<void(int step)> initTutorial;
-  // Hides the pause panel's reset confirmation (on every level load).
-  std::function<void()> hideResetConfirmation;
 };
 
 class HintBase;
@@ -54,6 +55,9 @@ class GameGUI : public Singleton<GameGUI> {
   static constexpr const char* TAP_TO_PLAY = "Tap to play";
   static constexpr const char* TAP_TO_CONTINUE = "Tap to continue";
   static constexpr const char* LOADED_SCENE_LOG = "LOADED SCENE ";
+  static constexpr float DEACTIVATE_PAUSE_SECONDS = 0.1f;
+  static constexpr const char* CONTINUE_TEXT = "Continue";
+  static constexpr const char* BACK_TEXT = "Back";
 
   // --- serialised (menu scene data) ------------------------------------------
   Ref<UIAlpha> fade;
@@ -68,12 +72,30 @@ class GameGUI : public Singleton<GameGUI> {
   std::vector<Ref<GameObject>> menuGOs;
   Ref<UIAlpha> tapTween;
   Ref<UIAlpha> settingsTween;
+  // The pause / settings panel: menu objects hidden while it is open in the
+  // menu, its scale effects, the objects only the in-game pause shows.
+  std::vector<Ref<GameObject>> menuSettingsGOs;
+  Ref<UIScale> settingsScale;
+  Ref<UIScale> resetScale;
   Ref<Text> tapText;
   Ref<Button> playButton;
+  Ref<GameObject> settingsButton;
+  std::vector<Ref<GameObject>> pauseGOs;
   Ref<GameObject> pauseButton;
+  // Label of the panel's close button ("Continue" / "Back").
+  Ref<Text> continueText;
+  // Unset: the group on pauseGO.
+  Ref<CanvasGroup> pauseCanvasGroup;
   Ref<GameObject> pauseGO;
+  Ref<GameObject> resetContainerGO;
+  Ref<GameObject> settingsContainerGO;
   Ref<Button> helpButton;
   Ref<UIEffect> pauseButtonFadeEffect;
+  // Played forward to open the panel, backward to close it.
+  std::vector<Ref<UIEffect>> pauseTweens;
+  Ref<Slider> sensitivitySlider;
+  Ref<Slider> soundSlider;
+  Ref<Slider> musicSlider;
   // Sprite (assets-root relative) of the hint button's icon.
   std::string helpIconON;
   Ref<UIAlpha> helpButtonEffect;
@@ -90,7 +112,7 @@ class GameGUI : public Singleton<GameGUI> {
   bool tapToPlayClicked = false;
   // The hint on offer (-1: none).
   int activeHintIndex = -1;
-  // Stays false until the pause panel exists; its close calls OnPausePanelClosed().
+  // From OnPauseButton until IE_DeactivatePauseGUI or the way to the menu ends.
   bool isPaused = false;
   bool isInGame = false;
   GameGuiHooks hooks;
@@ -113,6 +135,25 @@ class GameGUI : public Singleton<GameGUI> {
   void GoToMenu();
   // The pause panel closed: applies a give-back of the view kept meanwhile.
   void OnPausePanelClosed();
+
+  // --- pause and settings panel (one panel: pause in a level, settings in the menu) ---
+  // Refused (one line) while paused, once the level end has begun, on the
+  // way to the menu or while no level is loaded.
+  void OnPauseButton();
+  void OnSettingsButton();
+  // In a level the panel closes 0.1 s later; in the menu at once. Saves.
+  void OnContinueButton();
+  // Write the slider's value (kept in the option's range) to the option; no save.
+  void OnSensitivitySliderChanged();
+  void OnSoundSliderChanged();
+  void OnMusicSliderChanged();
+  void OnShowResetConfirmation();
+  void OnCancelReset();
+  // Level progress dropped (options, counters and firstStart kept), saved;
+  // in a level back to the menu, in the menu the panel closes.
+  void OnResetButton();
+  // The panel is open in the menu.
+  bool settingsOpen() const { return _settingsOpen; }
   // A tap was accepted and the menu has not come back since.
   bool playAccepted() const { return _playAccepted; }
   bool goingToMenu() const { return _goingToMenu; }
@@ -165,12 +206,25 @@ class GameGUI : public Singleton<GameGUI> {
         .Field("menuGOs", &GameGUI::menuGOs)
         .Field("tapTween", &GameGUI::tapTween)
         .Field("settingsTween", &GameGUI::settingsTween)
+        .Field("menuSettingsGOs", &GameGUI::menuSettingsGOs)
+        .Field("settingsScale", &GameGUI::settingsScale)
+        .Field("resetScale", &GameGUI::resetScale)
         .Field("tapText", &GameGUI::tapText)
         .Field("playButton", &GameGUI::playButton)
+        .Field("settingsButton", &GameGUI::settingsButton)
+        .Field("pauseGOs", &GameGUI::pauseGOs)
         .Field("pauseButton", &GameGUI::pauseButton)
+        .Field("continueText", &GameGUI::continueText)
+        .Field("pauseCanvasGroup", &GameGUI::pauseCanvasGroup)
         .Field("pauseGO", &GameGUI::pauseGO)
+        .Field("resetContainerGO", &GameGUI::resetContainerGO)
+        .Field("settingsContainerGO", &GameGUI::settingsContainerGO)
         .Field("helpButton", &GameGUI::helpButton)
         .Field("pauseButtonFadeEffect", &GameGUI::pauseButtonFadeEffect)
+        .Field("pauseTweens", &GameGUI::pauseTweens)
+        .Field("sensitivitySlider", &GameGUI::sensitivitySlider)
+        .Field("soundSlider", &GameGUI::soundSlider)
+        .Field("musicSlider", &GameGUI::musicSlider)
         .Field("helpIconON", &GameGUI::helpIconON)
         .Field("helpButtonEffect", &GameGUI::helpButtonEffect)
         .Field("helpPopupEffect", &GameGUI::helpPopupEffect)
@@ -194,7 +248,16 @@ class GameGUI : public Singleton<GameGUI> {
         .Method("OnHintButton", &GameGUI::OnHintButton)
         .Method("OnHintYesButton", &GameGUI::OnHintYesButton)
         .Method("OnHintNoButton", &GameGUI::OnHintNoButton)
-        .Method("SetSolvingPuzzle", &GameGUI::SetSolvingPuzzle);
+        .Method("SetSolvingPuzzle", &GameGUI::SetSolvingPuzzle)
+        .Method("OnPauseButton", &GameGUI::OnPauseButton)
+        .Method("OnSettingsButton", &GameGUI::OnSettingsButton)
+        .Method("OnContinueButton", &GameGUI::OnContinueButton)
+        .Method("OnSensitivitySliderChanged", &GameGUI::OnSensitivitySliderChanged)
+        .Method("OnSoundSliderChanged", &GameGUI::OnSoundSliderChanged)
+        .Method("OnMusicSliderChanged", &GameGUI::OnMusicSliderChanged)
+        .Method("OnShowResetConfirmation", &GameGUI::OnShowResetConfirmation)
+        .Method("OnCancelReset", &GameGUI::OnCancelReset)
+        .Method("OnResetButton", &GameGUI::OnResetButton);
   }
 
  protected:
@@ -222,10 +285,23 @@ class GameGUI : public Singleton<GameGUI> {
   // The active level's hint at `index`, or null.
   HintBase* OfferedHint(int index) const;
   static void PlayDefaultClick();
+  static void PlayPauseClick();
+  Sequence IE_DeactivatePauseGUI();
+  // Sliders set from the record; a value outside a slider's range is written back clamped.
+  void InitSettingValues();
+  // The panel's open part shared by pause and settings.
+  void ShowPanel();
+  CanvasGroup* PanelGroup() const;
+  void SetPanelInteractable(bool interactable);
+  // The slider's value, or nothing (one line) when the slider is unset.
+  static bool SliderValue(const Ref<Slider>& slider, const char* name, float& value);
 
   bool _isSolvingPuzzle = false;
   bool _playAccepted = false;
   bool _goingToMenu = false;
+  // Set by HideHudForLevelEnd until the level unloads.
+  bool _levelEnding = false;
+  bool _settingsOpen = false;
   SequenceId _loadSequence = 0;
   Ref<LevelBase> _activeLevel;
   CameraMoves _camera{*this};
