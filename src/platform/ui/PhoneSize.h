@@ -8,8 +8,9 @@ namespace tv {
 
 struct PhoneSize {
   static constexpr float DIAGONAL_MM = 152.4f;
-  // The smallest comfortable touch target.
+  // The smallest comfortable touch target, and the smallest readable text.
   static constexpr float MIN_TOUCH_MM = 9.0f;
+  static constexpr float MIN_TEXT_MM = 3.0f;
 
   // Units (screen pixels, or reference units of a canvas scaled with the
   // screen) per millimetre on a W x H screen; 0 for an empty size.

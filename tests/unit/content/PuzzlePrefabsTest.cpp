@@ -18,6 +18,7 @@
 #include "platform/engine/World.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Screen.h"
+#include "platform/ui/PhoneSize.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "puzzles/PuzzleButtons.h"
@@ -29,8 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kAssets = std::string(TOVRIN_SOURCE_DIR) + "/assets";
-// 9 mm on a 6-inch 16:9 phone, whose long side (about 133 mm) is 1280 reference pixels.
-constexpr float NINE_MM = 9.0f / 133.0f * 1280.0f;
+// 9 mm on the 6-inch phone, in pixels of either 1280 x 720 orientation.
+const float NINE_MM = PhoneSize::MillimetresToUnits(PhoneSize::MIN_TOUCH_MM, 1280, 720);
 
 class PuzzlePrefabs : public ::testing::Test {
  protected:

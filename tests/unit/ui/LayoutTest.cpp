@@ -4,7 +4,6 @@
 #include "UITestUtil.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/PhysicalSize.h"
 
 namespace tv::test {
 namespace {
@@ -161,13 +160,3 @@ TEST_F(UIFixture, InstantiateKeepsTheRectOfTheCopy) {
 }  // namespace
 }  // namespace tv::test
 
-// --- physical sizes on the reference phone ------------------------------------------
-
-TEST(PhysicalSize, NineMillimetresAreAbout87ReferenceUnitsInEitherOrientation) {
-  using namespace tv::physical_size;
-  EXPECT_NEAR(MmToReferenceUnits(MIN_TARGET_MM), 86.7f, 0.1f);
-  EXPECT_FLOAT_EQ(MmPerPixel(1280, 720), MmPerPixel(720, 1280));
-  EXPECT_FLOAT_EQ(MmPerPixel(2560, 1440) * 2, MmPerPixel(1280, 720));
-  EXPECT_NEAR(MmToReferenceUnits(MIN_TARGET_MM) * MmPerPixel(1280, 720), MIN_TARGET_MM, 1e-4f);
-  EXPECT_EQ(MmPerPixel(0, 0), 0.0f);
-}

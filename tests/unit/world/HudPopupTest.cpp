@@ -10,7 +10,7 @@
 
 #include "LevelTestUtil.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/PhysicalSize.h"
+#include "platform/ui/PhoneSize.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -19,8 +19,8 @@ using namespace tv::leveltest;
 
 namespace {
 
-using physical_size::MIN_TARGET_MM;
-using physical_size::MIN_TEXT_MM;
+constexpr float MIN_TARGET_MM = PhoneSize::MIN_TOUCH_MM;
+constexpr float MIN_TEXT_MM = PhoneSize::MIN_TEXT_MM;
 
 struct Orientation {
   const char* name;
@@ -34,7 +34,9 @@ class HudPopup : public LevelTest, public ::testing::WithParamInterface<Orientat
     Input::SetScreenSize(o.width, o.height);
     Tick();
   }
-  float MmPerPixel() const { return physical_size::MmPerPixel(GetParam().width, GetParam().height); }
+  float MmPerPixel() const {
+    return PhoneSize::UnitsToMillimetres(1.0f, float(GetParam().width), float(GetParam().height));
+  }
 
   // The element's rect on screen, in pixels (x, y lower-left).
   UIRect OnScreen(const std::string& path) {
