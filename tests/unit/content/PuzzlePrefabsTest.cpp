@@ -3,6 +3,7 @@
 // digits, and every control of the puzzle view is at least 9 mm on a 6-inch
 // phone in landscape and portrait.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,7 +38,9 @@ class PuzzlePrefabs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterAllComponents(); }
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tovrin_stones_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // The process id keeps two suites run at once (g++ and sanitizer builds) out of each other's folders.
+    dir = fs::temp_directory_path() / ("tovrin_stones_" + std::to_string(::getpid()) + "_" +
+                                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path source = dir / "stones.level.json";
