@@ -95,4 +95,10 @@ bool AudioGame::PlayTovrinCompleted() {
   return PlayThroughManager(tovrinCompleted[static_cast<std::size_t>(index)]);
 }
 
+void AudioGame::PlayClip(AudioItem AudioGame::*item) {
+  AudioManager* audio = AudioManager::Instance();
+  AudioGame* clips = Instance();
+  if (audio && clips) audio->PlayEffect(clips->*item, false, 1.0f);
+}
+
 }  // namespace tv

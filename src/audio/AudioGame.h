@@ -87,6 +87,10 @@ class AudioGame : public Singleton<AudioGame> {
         .Method("SceneFXUpdate", &AudioGame::SceneFXUpdate);
   }
 
+ // One of these clips as a one-shot effect at its own volume; nothing when either
+  // singleton is missing (scenes and tests without audio).
+  static void PlayClip(AudioItem AudioGame::*item);
+
  protected:
   void Awake() override;
 };

@@ -31,12 +31,6 @@ namespace tv {
 
 namespace {
 
-void PlayGameClip(AudioItem AudioGame::*item) {
-  AudioManager* audio = AudioManager::Instance();
-  AudioGame* clips = AudioGame::Instance();
-  if (audio && clips) audio->PlayEffect(clips->*item, false, 1.0f);
-}
-
 Camera* ThePuzzleCamera() {
   PuzzleManager* manager = PuzzleManager::Instance();
   return manager ? manager->puzzleCamera.Get() : nullptr;
@@ -284,7 +278,7 @@ void PuzzleBase::OnPuzzleClicked() {
   }
   if (!CanTakeView("entering")) return;
   _targetExitAngle = SHOWN_ANGLE;
-  PlayGameClip(&AudioGame::puzzleEnter);
+  AudioGame::PlayClip(&AudioGame::puzzleEnter);
   SetButtonShown(interactButton, false);
   SetButtonShown(exitButton, true);
   // A solved puzzle entered again must be leavable: its completion made the button unpressable.
@@ -302,7 +296,7 @@ void PuzzleBase::OnPuzzleClicked() {
 
 void PuzzleBase::OnExitClicked() {
   if (!isActive || isPanning || !isAbleToExit) return;
-  PlayGameClip(&AudioGame::puzzleExit);
+  AudioGame::PlayClip(&AudioGame::puzzleExit);
   SetSolving(false);
   SetButtonShown(interactButton, true);
   SetButtonShown(exitButton, false);
@@ -457,13 +451,13 @@ Sequence PuzzleBase::IE_PlayEffect(bool success) {
   UIImage* image = completionEffect.Get();
   if (!image) {
     LogWarning(Describe(), ": completionEffect is not set; no flash");
-    PlayGameClip(success ? &AudioGame::puzzleCompleteSuccess : &AudioGame::puzzleCompleteBad);
+    AudioGame::PlayClip(success ? &AudioGame::puzzleCompleteSuccess : &AudioGame::puzzleCompleteBad);
     co_return;
   }
   image->transform().SetAsLastSibling();
   image->SetEnabled(true);
   Functions::SetColorAlpha(*image, 1.0f);
-  PlayGameClip(success ? &AudioGame::puzzleCompleteSuccess : &AudioGame::puzzleCompleteBad);
+  AudioGame::PlayClip(success ? &AudioGame::puzzleCompleteSuccess : &AudioGame::puzzleCompleteBad);
   image->SetColor(success ? SUCCESS_COLOR : FAILURE_COLOR);
   const Ref<UIImage> flash = image;
   float t = 0.0f;

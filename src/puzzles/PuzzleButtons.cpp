@@ -15,11 +15,7 @@ namespace {
 constexpr const char* MAIN_COLOR = "_Color";
 constexpr const char* EMISSION = "_Emission";
 
-void PlayClick() {
-  AudioManager* audio = AudioManager::Instance();
-  AudioGame* clips = AudioGame::Instance();
-  if (audio && clips) audio->PlayEffect(clips->puzzleSlotClick, false, 1.0f);
-}
+void PlayClick() { AudioGame::PlayClip(&AudioGame::puzzleSlotClick); }
 
 }  // namespace
 

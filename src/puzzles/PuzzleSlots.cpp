@@ -43,9 +43,7 @@ void SlotNumber::CheckSound() {
   const int number = GetNumber();
   if (number == lastNumber) return;
   lastNumber = number;
-  AudioManager* audio = AudioManager::Instance();
-  AudioGame* clips = AudioGame::Instance();
-  if (audio && clips) audio->PlayEffect(clips->puzzleSlotClick, false, 1.0f);
+  AudioGame::PlayClip(&AudioGame::puzzleSlotClick);
 }
 
 void SlotNumber::Step() {

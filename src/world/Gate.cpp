@@ -37,9 +37,7 @@ Sequence Gate::IE_Open(float delay) {
   else if (GameGUI* gui = GameGUI::Instance())
     gui->LookAtTarget(cameraTarget.Get(), LOOK_SECONDS, LOOK_TRANSITION, 0.0f);
   co_await Seconds(LOOK_TRANSITION);
-  AudioManager* audio = AudioManager::Instance();
-  AudioGame* clips = AudioGame::Instance();
-  if (audio && clips) audio->PlayEffect(clips->gateOpen, false, 1.0f);
+  AudioGame::PlayClip(&AudioGame::gateOpen);
   if (ParticleSystem* particles = myParticles.Get()) particles->Play();
   float t = 0.0f;
   do {

@@ -14,12 +14,6 @@ namespace tv {
 
 namespace {
 
-void PlayBoxClip(AudioItem AudioGame::*item) {
-  AudioManager* audio = AudioManager::Instance();
-  AudioGame* clips = AudioGame::Instance();
-  if (audio && clips) audio->PlayEffect(clips->*item, false, 1.0f);
-}
-
 Quaternion OpenRotation() { return Quaternion::AngleAxis(PuzzleBox::OPEN_ANGLE, Vector3::Right()); }
 
 }  // namespace
@@ -125,7 +119,7 @@ Sequence PuzzleBox::IE_PeekAtBox(int slot) {
 
 Sequence PuzzleBox::IE_ActivateOrnament(float delay, int slot) {
   if (delay > 0.0f) co_await Seconds(delay);
-  PlayBoxClip(&AudioGame::puzzleBoxOrnament);
+  AudioGame::PlayClip(&AudioGame::puzzleBoxOrnament);
   const MaterialRef lit = LightSlot(slot);
   const Color dim = DimTint();
   float t = 0.0f;
@@ -142,7 +136,7 @@ Sequence PuzzleBox::IE_Complete() {
   Look(OPEN_LOOK);
   if (PuzzleBase* hidden = hiddenPuzzle.Get()) hidden->gameObject().SetActive(true);
   co_await Seconds(OPEN_HOLD);
-  PlayBoxClip(&AudioGame::puzzleBoxOpen);
+  AudioGame::PlayClip(&AudioGame::puzzleBoxOpen);
   const MaterialRef glow = LightSlot(0);
   const Color dim = DimTint();
   float t = 0.0f;

@@ -18,12 +18,6 @@ namespace tv {
 
 namespace {
 
-void PlayGameClip(AudioItem AudioGame::*item) {
-  AudioManager* audio = AudioManager::Instance();
-  AudioGame* clips = AudioGame::Instance();
-  if (audio && clips) audio->PlayEffect(clips->*item, false, 1.0f);
-}
-
 UIScale* ScaleOf(const PuzzleBase& puzzle) { return puzzle.GetComponent<UIScale>(); }
 
 }  // namespace
@@ -148,8 +142,8 @@ Sequence Tovrin::IE_Unlock(int tier) {
   const GameObject* body = model.Get();
   const Vector3 start = body ? body->transform().localPosition() : Vector3{0.0f, 0.0f, -height};
   if (GameGUI* gui = GameGUI::Instance()) gui->CameraShake(UNLOCK_SHAKE, UNLOCK_SHAKE_DECREASE, true);
-  PlayGameClip(&AudioGame::tovrinUnlock);
-  PlayGameClip(&AudioGame::tovrinUnlockDebris);
+  AudioGame::PlayClip(&AudioGame::tovrinUnlock);
+  AudioGame::PlayClip(&AudioGame::tovrinUnlockDebris);
   const Vector3 end{0.0f, 0.0f, TierZ(tier)};
   float t = 0.0f;
   bool shown = false;

@@ -106,9 +106,7 @@ void Trigger::StartMoving() {
   triggerSound = true;
   Random& rng = random ? *random : Random::Global();
   const float draw = rng.Value();
-  AudioManager* audio = AudioManager::Instance();
-  AudioGame* clips = AudioGame::Instance();
-  if (audio && clips) audio->PlayEffect(draw < 0.5f ? clips->stoneTrigger1 : clips->stoneTrigger2, false, 1.0f);
+  AudioGame::PlayClip(draw < 0.5f ? &AudioGame::stoneTrigger1 : &AudioGame::stoneTrigger2);
   if (!triggerAction.Empty()) triggerAction.Invoke();
 }
 
