@@ -29,6 +29,10 @@ bool ReadJsonFile(const std::string& path, json& out, std::string& error) {
     // ours to show (any path can be given on the command line).
     error = path + ": not valid JSON (syntax error at byte " + std::to_string(e.byte) + ")";
     return false;
+  } catch (const json::out_of_range&) {
+    // A number past what a double holds ("1e3000") is reported as out of range, not as a syntax error.
+    error = path + ": not valid JSON (a number too large to read)";
+    return false;
   }
   return true;
 }
