@@ -313,13 +313,34 @@ void GameSettings::UnloadLevel() {
 }
 
 void GameSettings::CompleteLevel() {
+  if (ProgressFrozen()) {
+    LogInfo("CompleteLevel ignored: the progress was reset and the level is being left");
+    return;
+  }
   if (saveData.currentLevel < std::numeric_limits<std::int32_t>::max()) ++saveData.currentLevel;
   SaveAll();
 }
 
 // --- progress ----------------------------------------------------------------------
 
+void GameSettings::FreezeProgressUntilLevelUnloads() {
+  if (levelScene.IsLoaded()) _frozenScene = levelScene;
+}
+
+bool GameSettings::ProgressFrozen() {
+  // Valid until the scene is gone, also while it is unloading.
+  if (_frozenScene.IsValid()) return true;
+  _frozenScene = SceneHandle{};
+  return false;
+}
+
 LevelProgress& GameSettings::GetLevelProgress(const std::string& level) {
+  if (ProgressFrozen()) {
+    LogInfo("GetLevelProgress: the progress was reset; ", level, " gets a scratch entry outside the record");
+    _scratchProgress = LevelProgress{};
+    _scratchProgress.name = level;
+    return _scratchProgress;
+  }
   if (!saveData.levelsProgress) {
     LevelProgress entry;
     entry.name = level;
@@ -335,6 +356,10 @@ LevelProgress& GameSettings::GetLevelProgress(const std::string& level) {
 }
 
 void GameSettings::SetLevelProgress(const LevelProgress& levelProgress, const std::string& level) {
+  if (ProgressFrozen()) {
+    LogInfo("SetLevelProgress ignored: the progress was reset and ", level, " is being left");
+    return;
+  }
   const bool isTheEntry = saveData.levelsProgress &&
                           std::any_of(saveData.levelsProgress->begin(), saveData.levelsProgress->end(),
                                       [&](const LevelProgress& e) { return &e == &levelProgress && e.name == level; });
@@ -350,6 +375,10 @@ void GameSettings::SetLevelProgress(const LevelProgress& levelProgress, const st
 
 void GameSettings::SavePuzzleLines(const std::string& level, int tovrin, int tier, int index,
                                    std::vector<std::int32_t> grid) {
+  if (ProgressFrozen()) {
+    LogInfo("SavePuzzleLines ignored: the progress was reset and ", level, " is being left");
+    return;
+  }
   if (index < 0 || index >= static_cast<int>(TierPuzzleArray{}.size())) {
     LogWarning("SavePuzzleLines: puzzle index ", index, " of ", TierPuzzleKey(tovrin, tier), " in ", level,
                " is outside 0...3; not saved");
@@ -374,6 +403,10 @@ void GameSettings::SavePuzzleLines(const std::string& level, int tovrin, int tie
 }
 
 void GameSettings::SavePuzzleBoxState(const std::string& level, int boxIndex, bool state) {
+  if (ProgressFrozen()) {
+    LogInfo("SavePuzzleBoxState ignored: the progress was reset and ", level, " is being left");
+    return;
+  }
   if (boxIndex < 0) {
     LogWarning("SavePuzzleBoxState: box index ", boxIndex, " in ", level, " is negative; not saved");
     return;
@@ -392,6 +425,10 @@ void GameSettings::SavePuzzleBoxState(const std::string& level, int boxIndex, bo
 }
 
 void GameSettings::SaveTovrinInteraction(const std::string& level, int tovrin) {
+  if (ProgressFrozen()) {
+    LogInfo("SaveTovrinInteraction ignored: the progress was reset and ", level, " is being left");
+    return;
+  }
   GetLevelProgress(level).lastTovrinInteraction = tovrin;
   SaveAll();
 }

@@ -114,6 +114,15 @@ class GameSettings : public Singleton<GameSettings> {
   void SavePuzzleBoxState(const std::string& level, int boxIndex, bool state);
   void SaveTovrinInteraction(const std::string& level, int tovrin);
 
+  // From a progress reset until the level scene loaded now has unloaded:
+  // SetLevelProgress, SavePuzzleLines, SavePuzzleBoxState,
+  // SaveTovrinInteraction and CompleteLevel are ignored (one line each) and
+  // GetLevelProgress hands out a scratch entry outside the record, so a
+  // puzzle or trigger finishing under the fade cannot write the left level
+  // back into the reset record. Nothing is frozen while no level is loaded.
+  void FreezeProgressUntilLevelUnloads();
+  bool ProgressFrozen();
+
   // --- options ---------------------------------------------------------------
   // options.sound = soundVolume > MIN_VOLUME_EPSILON; raises OnSoundChanged.
   // Neither saves (the settings screen saves when it is left).
@@ -180,6 +189,8 @@ class GameSettings : public Singleton<GameSettings> {
   SequenceId _loadSequence = 0;
   AsyncOperationPtr _loadOperation;
   AsyncOperationPtr _unloadOperation;
+  SceneHandle _frozenScene;
+  LevelProgress _scratchProgress;
 };
 
 }  // namespace tv

@@ -562,6 +562,7 @@ void GameGUI::OnResetButton() {
     settings->saveData.currentLevel = 0;
     settings->saveData.tutorialStep = 0;
     settings->saveData.levelsProgress.reset();
+    settings->FreezeProgressUntilLevelUnloads();
     settings->SaveAll();
   } else {
     LogWarning("GameGUI: no GameSettings; nothing to reset");

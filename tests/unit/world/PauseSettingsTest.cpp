@@ -329,4 +329,29 @@ TEST_F(PauseSettings, AnUnsetPanelRootIsLoggedAndTheGameGoesOn) {
   EXPECT_TRUE(ControlsOn());
 }
 
+// --- a reset freezes the level being left ----------------------------------------
+
+TEST_F(PauseSettings, APuzzleCompletingUnderTheResetsFadeLeavesTheRecordAsReset) {
+  StartPausable();
+  Gui()->OnPauseButton();
+  Gui()->OnShowResetConfirmation();
+  Gui()->OnResetButton();
+  Seconds(0.5f);
+  // What a puzzle's completion and a trigger would write under the fade.
+  Settings()->SavePuzzleLines("level0", 1, 1, 0, {1, 1, 2, 2});
+  Settings()->SavePuzzleBoxState("level0", 0, true);
+  Settings()->SaveTovrinInteraction("level0", 1);
+  Settings()->GetLevelProgress("level0").lastTovrinInteraction = 2;
+  Settings()->SetLevelProgress(Settings()->GetLevelProgress("level0"), "level0");
+  Settings()->CompleteLevel();
+  EXPECT_FALSE(Settings()->saveData.levelsProgress.has_value());
+  EXPECT_EQ(Settings()->saveData.currentLevel, 0);
+  EXPECT_EQ(LinesContaining("the progress was reset"), 7);
+  Seconds(2.0f);
+  ASSERT_FALSE(Gui()->IsLevelLoaded());
+  // Once the level has gone the progress is written again.
+  Settings()->SaveTovrinInteraction("level0", 1);
+  EXPECT_TRUE(Settings()->saveData.levelsProgress.has_value());
+}
+
 }  // namespace
