@@ -1,7 +1,10 @@
 #include "gui/RegisterGui.h"
 
 #include "gui/Billboarding.h"
+#include "gui/DebugController.h"
+#include "gui/FPS.h"
 #include "gui/GameGUI.h"
+#include "gui/GoToMenuDelayed.h"
 #include "gui/MenuBackdrop.h"
 #include "gui/MeshColorLerp.h"
 #include "gui/TextTilt.h"
@@ -25,6 +28,9 @@ void RegisterGuiComponents() {
     registry.Register<TextTilt>();
     registry.Register<GameGUI>();
     registry.Register<MenuBackdrop>();
+    registry.Register<GoToMenuDelayed>();
+    registry.Register<FPS>();
+    registry.Register<DebugController>();
     return true;
   }();
   (void)registered;
