@@ -25,7 +25,7 @@ struct Orientation {
   int width, height;
 };
 
-const char* const BOX = "Canvas/PausePanel/Box";
+const char* const BOX = "Canvas/PausePanel/PanelBox";
 
 class PausePanelLayout : public LevelTest, public ::testing::WithParamInterface<Orientation> {
  protected:
