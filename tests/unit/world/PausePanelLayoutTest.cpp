@@ -7,7 +7,7 @@
 
 #include "LevelTestUtil.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/PhysicalSize.h"
+#include "platform/ui/PhoneSize.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -17,8 +17,8 @@ using namespace tv::leveltest;
 
 namespace {
 
-using physical_size::MIN_TARGET_MM;
-using physical_size::MIN_TEXT_MM;
+constexpr float MIN_TARGET_MM = PhoneSize::MIN_TOUCH_MM;
+constexpr float MIN_TEXT_MM = PhoneSize::MIN_TEXT_MM;
 
 struct Orientation {
   const char* name;
@@ -34,7 +34,9 @@ class PausePanelLayout : public LevelTest, public ::testing::WithParamInterface<
     Input::SetScreenSize(GetParam().width, GetParam().height);
     Tick();
   }
-  float MmPerPixel() const { return physical_size::MmPerPixel(GetParam().width, GetParam().height); }
+  float MmPerPixel() const {
+    return PhoneSize::UnitsToMillimetres(1.0f, float(GetParam().width), float(GetParam().height));
+  }
   UIRect OnScreen(const std::string& path) {
     auto* rect = dynamic_cast<RectTransform*>(&Object(path)->transform());
     EXPECT_NE(rect, nullptr) << path;
