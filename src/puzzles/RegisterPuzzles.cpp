@@ -2,8 +2,10 @@
 
 #include "platform/engine/Reflection.h"
 #include "puzzles/ControlSize.h"
+#include "puzzles/LinesBuilder.h"
 #include "puzzles/LinesGridParam.h"
 #include "puzzles/PuzzleButtons.h"
+#include "puzzles/PuzzleLines.h"
 #include "puzzles/PuzzleManager.h"
 #include "puzzles/PuzzleSlots.h"
 #include "puzzles/PuzzleSlotsHint.h"
@@ -20,6 +22,8 @@ void RegisterPuzzleComponents() {
     ComponentRegistry::Get().Register<PuzzleSlotsHint>();
     RegisterStonesContentRules();
     RegisterPuzzleContentRules();
+    ComponentRegistry::Get().Register<PuzzleLines>();
+    RegisterLinesBuilder();
     return true;
   }();
   (void)registered;

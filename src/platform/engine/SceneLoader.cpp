@@ -409,9 +409,8 @@ GameObject* CloneTree(World& world, const GameObject& src, Scene* scene, Transfo
 }
 }  // namespace
 
-GameObject* Instantiate(const GameObject& original, Transform* parent) {
-  World& world = World::Current();
-  Scene* scene = parent ? parent->gameObject().scene() : &world.ActiveOrDefaultScene();
+namespace {
+GameObject* CopyStaged(World& world, Scene* scene, const GameObject& original, Transform* parent) {
   CloneContext map;
   std::vector<std::pair<Component*, const Component*>> pairs;
   bool ok = true;
@@ -422,6 +421,18 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
     // pose CloneTree copied; plain transforms are not registered.
     if (type) type->clone(*dst, *src, map);
   }
+  return copy;
+}
+}  // namespace
+
+GameObject* InstantiateStaged(World& world, Scene& scene, const GameObject& original, Transform* parent) {
+  return CopyStaged(world, &scene, original, parent);
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  World& world = World::Current();
+  Scene* scene = parent ? parent->gameObject().scene() : &world.ActiveOrDefaultScene();
+  GameObject* copy = CopyStaged(world, scene, original, parent);
   world.GoLive(*copy);
   return copy;
 }

@@ -69,6 +69,9 @@ Result<GameObject*> BuildPrefabStaged(World& world, Scene& scene, Transform* par
 // the copied subtree point at the copies). The copy is live at once (Awake,
 // OnEnable when active) in the active scene, or under `parent`.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+// The same deep copy as staged objects of `scene` under `parent` (no
+// callbacks run: editor-time builders copy templates of the scene they build).
+GameObject* InstantiateStaged(World& world, Scene& scene, const GameObject& original, Transform* parent);
 // Loads a prefab file and makes it live; nullptr (logged) on error.
 GameObject* InstantiatePrefab(const std::string& prefabPath, Transform* parent = nullptr);
 
