@@ -102,7 +102,10 @@ bool BuildLinesPuzzle(Component& component, BuildContext& ctx) {
   if (analysis.solutions >= lines::UNIQUENESS_LIMIT || !analysis.solution)
     return ctx.Fail(puzzle, "gridMatrix", "the grid has 2 or more solutions; a level grid needs exactly one");
 
+  // A root canvas' anchored position is its local x/y: keep where the prefab put it.
+  const Vector3 placed = surface->localPosition();
   surface->SetSizeDelta({extent, extent});
+  surface->SetLocalPosition(placed);
   puzzle.gridMatrixCompleted = analysis.solution->cells;
   puzzle.numOfLines = static_cast<int>(anchors.size());
 

@@ -220,6 +220,7 @@ void PuzzleLines::CreateLineSegment(int gridPos, int index) {
   const size_t sibling = SegmentSiblingIndex();
   GameObject* clone = Instantiate(*templ, parent);
   if (!clone) return;
+  clone->name = "LINE_" + std::to_string(gridPos);
   clone->SetActive(true);
   clone->transform().SetSiblingIndex(sibling);
   clone->transform().SetLocalScale({1, 1, 1});
