@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/BotCommands.h"
 #include "app/InputCommands.h"
+#include "app/LinesCommands.h"
 #include "app/ScriptDriver.h"
 #include "app/SdlInputCommands.h"
 #include "audio/RegisterGameAudio.h"
@@ -244,6 +245,7 @@ void RegisterScriptCommands(App& app, ScriptDriver& driver) {
   });
   driver.RegisterCommand("call", BuildCallStep);
   driver.RegisterCommand("camera", BuildCameraStep);
+  RegisterLinesCommands(driver);
   // move, look, teleport, key: the player's controls.
   for (const std::string& name : ControlStepNames())
     driver.RegisterCommand(name, [](const ScriptLine& line) -> Result<StepFn> {
