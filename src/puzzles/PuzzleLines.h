@@ -160,7 +160,6 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
   std::int64_t _dragPointer = 0;
   SequenceId _resetSequence = 0;
   SequenceId _inactiveSequence = 0;
-  bool _inactiveAtStart = false;
 };
 
 }  // namespace tv
