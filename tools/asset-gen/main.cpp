@@ -1,5 +1,6 @@
 // asset-gen: writes the game's generated sounds and textures.
-//   asset-gen --out DIR     writes DIR/sounds/*.wav, DIR/textures/*.png,
+//   asset-gen --out DIR     writes DIR/sounds/*.wav, DIR/textures/*.png (the
+//                           lines puzzle's anchor sprites anchor_N.png too),
 //                           the application icon DIR/icon/tovrin.png and
 //                           DIR/manifest.txt (one written file a line)
 // The output depends only on the program: the same bytes on every run.
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "AnchorArt.h"
 #include "IconArt.h"
 #include "SoundBank.h"
 #include "TextureBank.h"
@@ -50,6 +52,14 @@ int main(int argc, char** argv) {
   for (const TextureAsset& a : TextureAssets()) {
     std::string rel = "textures/" + a.file;
     if (!WritePng((fs::path(out) / rel).string(), a.make())) {
+      std::fprintf(stderr, "asset-gen: cannot write '%s'\n", rel.c_str());
+      return 1;
+    }
+    manifest += rel + "\n";
+  }
+  for (int line = 1; line <= ANCHOR_SHAPES; ++line) {
+    std::string rel = "textures/" + AnchorFile(line);
+    if (!WriteAnchorPng((fs::path(out) / rel).string(), DrawAnchor(line))) {
       std::fprintf(stderr, "asset-gen: cannot write '%s'\n", rel.c_str());
       return 1;
     }

@@ -167,5 +167,21 @@ TEST_F(AssetGen, TexturesArePngOfTheTileSize) {
   }
 }
 
+// One anchor sprite per line index, each a different picture.
+TEST_F(AssetGen, AnchorSpritesAreDistinctPngs) {
+  std::vector<std::vector<std::uint8_t>> sprites;
+  for (int line = 1; line <= 8; ++line) {
+    const std::string name = "anchor_" + std::to_string(line) + ".png";
+    SCOPED_TRACE(name);
+    auto bytes = ReadFile(first->path / "textures" / name);
+    ASSERT_GE(bytes.size(), 33u);
+    EXPECT_EQ(bytes[1], 'P');
+    EXPECT_EQ(bytes[19], 128u);  // width 128, big-endian
+    EXPECT_EQ(bytes[25], 6u);    // RGBA
+    for (const auto& other : sprites) EXPECT_NE(bytes, other);
+    sprites.push_back(std::move(bytes));
+  }
+}
+
 }  // namespace
 }  // namespace tv

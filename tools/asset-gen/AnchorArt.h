@@ -1,0 +1,21 @@
+#pragma once
+// The lines puzzle's anchor sprites: one plain shape per line index (circle,
+// triangle, square, diamond, cross, ring, star, bars), white on a transparent
+// background so the UI tints them, told apart by outline alone (not colour).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv::assetgen {
+
+constexpr int ANCHOR_SIZE = 128;
+constexpr int ANCHOR_SHAPES = 8;
+
+// ANCHOR_SIZE x ANCHOR_SIZE RGBA, row-major; `line` from 1 (shapes repeat
+// after ANCHOR_SHAPES).
+std::vector<std::uint8_t> DrawAnchor(int line);
+// "anchor_1.png" ... for the lines 1 .. ANCHOR_SHAPES.
+std::string AnchorFile(int line);
+bool WriteAnchorPng(const std::string& path, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace tv::assetgen
