@@ -2,6 +2,7 @@
 
 #include "gui/DemoProbe.h"
 #include "platform/engine/Reflection.h"
+#include "puzzles/FixtureLinesLevel.h"
 #include "puzzles/FixturePuzzle.h"
 #include "world/FixtureFrameLevel.h"
 #include "world/StonesFixtureLevel.h"
@@ -14,6 +15,7 @@ void RegisterFixtureComponents() {
   registry.Register<FixturePuzzle>();
   registry.Register<FixtureFrameLevel>();
   registry.Register<StonesFixtureLevel>();
+  registry.Register<FixtureLinesLevel>();
 }
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -152,6 +153,8 @@ struct Refusal {
   std::function<void(json& manager)> manager;
   const char* message;
 };
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 
 class LinesRefusals : public LinesBake, public ::testing::WithParamInterface<Refusal> {};
 

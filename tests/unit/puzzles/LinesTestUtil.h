@@ -12,6 +12,9 @@
 //    3  [2]- 2 - 2
 //    |           |
 //    3 -[3] [2]- 2
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,7 +28,9 @@
 namespace tv::linestest {
 
 inline const std::string kSource = frametest::kScenes + "/lines_unit.level.json";
-inline const std::string kBaked = std::string(TOVRIN_BINARY_DIR) + "/lines_unit.scene.json";
+// One file per process: CTest runs the tests of this program in parallel.
+inline const std::string kBaked =
+    std::string(TOVRIN_BINARY_DIR) + "/lines_unit." + std::to_string(::getpid()) + ".scene.json";
 
 // The solution's paths, anchor to anchor.
 inline const std::vector<int> LINE1{3, 7, 6, 5};
@@ -43,6 +48,7 @@ class LinesTest : public frametest::FrameTest {
     ASSERT_TRUE(baked.ok) << baked.error;
     std::ofstream(kBaked, std::ios::binary | std::ios::trunc) << baked.text;
   }
+  static void TearDownTestSuite() { std::remove(kBaked.c_str()); }
 
   // Menu and baked level loaded; `edit` may change the puzzle before its start step.
   template <typename Edit> void LoadLines(Edit edit) {

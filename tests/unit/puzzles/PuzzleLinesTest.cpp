@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,6 +98,8 @@ struct DrawCase {
   bool connecting;
   int mistakes;
 };
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
 
 class DrawTable : public PuzzleLinesTest, public ::testing::WithParamInterface<std::tuple<DrawCase, bool>> {};
 
@@ -226,6 +229,8 @@ struct FailureCase {
   const char* name;
   std::vector<std::vector<int>> paths;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FailureTable : public PuzzleLinesTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -289,6 +294,8 @@ struct RemoveCase {
   int segments;
   int lastCell, head;
 };
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.segments << " segments"; }
+
 
 class RemoveTable : public PuzzleLinesTest, public ::testing::WithParamInterface<RemoveCase> {};
 
@@ -394,6 +401,8 @@ struct SavedGridCase {
   std::vector<std::int32_t> grid;
   bool taken;
 };
+void PrintTo(const SavedGridCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SavedGridTable : public PuzzleLinesTest, public ::testing::WithParamInterface<SavedGridCase> {};
 
@@ -445,6 +454,8 @@ struct InactiveCase {
   float colour, alpha;      // display colour channel and anchor alpha then
   bool volume;
 };
+void PrintTo(const InactiveCase& c, std::ostream* os) { *os << (c.inactive ? "dark" : "lit") << (c.animated ? " blended" : " at once") << " delay " << c.delay << " at " << c.checkAt; }
+
 
 class InactiveTable : public PuzzleLinesTest, public ::testing::WithParamInterface<InactiveCase> {};
 
@@ -475,6 +486,8 @@ struct BadDataCase {
   std::function<void(PuzzleLines&)> damage;
   const char* line;
 };
+void PrintTo(const BadDataCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BadDataTable : public LinesTest, public ::testing::WithParamInterface<BadDataCase> {};
 
