@@ -8,6 +8,7 @@
 #include "LinesTestUtil.h"
 #include "audio/AudioGame.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/ui/PhysicalSize.h"
 #include "platform/ui/UIImage.h"
 
 namespace tv {
@@ -86,6 +87,20 @@ TEST_F(PuzzleLinesTest, SegmentsDrawBetweenCellsAndAnchors) {
   EXPECT_FALSE(a.square.Get()->GetChild(0)->gameObject().GetComponent<UIImage>()->raycastTarget);
   auto* label = dynamic_cast<RectTransform*>(&a.buttonText.Get()->transform());
   EXPECT_FLOAT_EQ(label->width(), 100.0f);
+}
+
+// At the puzzle view of the reference phone in landscape (1280 x 720), every
+// cell of grids 3 to 6 wide is at least 9 mm: the fixture's 4-wide cells are
+// measured on screen, the other widths scaled by their cell size.
+TEST_F(PuzzleLinesTest, CellsAreAtLeastNineMillimetresUpToWidthSix) {
+  EnterLines();
+  const Vector2 a = ScreenOf(0), b = ScreenOf(1);
+  const float pixelsPerUnit = (b.x - a.x) / (100.0f + 8.0f);  // one cell and one gap apart
+  const float mmPerPixel = physical_size::MmPerPixel(1280, 720);
+  const std::vector<float>& sizes = PuzzleManager::Instance()->squareSizes;
+  ASSERT_GE(sizes.size(), 4u);
+  for (int width = 3; width <= 6; ++width)
+    EXPECT_GE(sizes[size_t(width - 3)] * pixelsPerUnit * mmPerPixel, physical_size::MIN_TARGET_MM) << width;
 }
 
 // --- drawing (touch and mouse alike) ------------------------------------------------------------
