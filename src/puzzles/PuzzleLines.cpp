@@ -11,6 +11,8 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/Screen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIImage.h"
@@ -79,6 +81,44 @@ void PuzzleLines::Start() {
     LogWarning(Describe(), ": ", problem, "; the puzzle cannot be entered");
     _usable = false;
     SetColliderState(false);
+  }
+  PlaceControls();
+}
+
+void PuzzleLines::Update() {
+  PuzzleBase::Update();
+  PlaceControls();
+}
+
+void PuzzleLines::PlaceControls() {
+  const int layout = Screen::height() > Screen::width() ? 1 : 0;
+  if (layout == _layout) return;
+  Button* exit = exitButton.Get();
+  GameObject* helpObject = helpButtonGO.Get();
+  Button* help = helpObject ? helpObject->transform().GetComponentInChildren<Button>(true) : nullptr;
+  auto* exitRT = exit ? dynamic_cast<RectTransform*>(&exit->transform()) : nullptr;
+  auto* helpRT = help ? dynamic_cast<RectTransform*>(&help->transform()) : nullptr;
+  if (_layout < 0) {
+    if (exitRT) _exitLandscape = exitRT->anchoredPosition();
+    if (helpRT) _helpLandscape = helpRT->anchoredPosition();
+    if (helpRT && helpDeskGO) _deskFromHelp = helpDeskGO.Get()->transform().position() - helpRT->position();
+  }
+  _layout = layout;
+  constexpr float GAP = 13.0f;
+  if (exitRT) {
+    const Vector2 size = exitRT->sizeDelta();
+    exitRT->SetAnchoredPosition(layout ? Vector2{-size.x / 2, size.y / 2 + GAP} : _exitLandscape);
+    if (GameObject* pivot = exitPivot.Get())
+      if (Transform* exitObject = pivot->transform().parent())
+        if (Transform* face = exitObject->parent()) {
+          const Vector3 at = face->InverseTransformPoint(exitRT->position());
+          exitObject->SetLocalPosition({at.x, at.y, exitObject->localPosition().z});
+        }
+  }
+  if (helpRT) {
+    const Vector2 size = helpRT->sizeDelta();
+    helpRT->SetAnchoredPosition(layout ? Vector2{-size.x / 2, -(size.y / 2 + GAP)} : _helpLandscape);
+    if (GameObject* desk = helpDeskGO.Get()) desk->transform().SetPosition(helpRT->position() + _deskFromHelp);
   }
 }
 

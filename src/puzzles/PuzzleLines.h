@@ -142,11 +142,19 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
   bool resetPending() const { return _resetPending; }
   std::int64_t dragPointer() const { return _dragPointer; }
 
+  // Beside the grid in landscape (where the prefab puts them), the exit
+  // button goes above the grid's top-right cell and the help button below
+  // its bottom-right cell on a screen taller than wide; the exit pivot's
+  // object and the help desk follow their buttons on the display. Runs at
+  // start and when the orientation changes.
+  void PlaceControls();
+
   static void Reflect(Reflector<PuzzleLines>& r);
 
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
   void Complete();
@@ -160,6 +168,9 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
   std::int64_t _dragPointer = 0;
   SequenceId _resetSequence = 0;
   SequenceId _inactiveSequence = 0;
+  int _layout = -1;  // 0 landscape, 1 portrait, -1 not placed yet
+  Vector2 _exitLandscape, _helpLandscape;
+  Vector3 _deskFromHelp;
 };
 
 }  // namespace tv

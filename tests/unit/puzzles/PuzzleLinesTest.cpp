@@ -8,6 +8,7 @@
 #include "LinesTestUtil.h"
 #include "audio/AudioGame.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/Screen.h"
 #include "platform/ui/PhysicalSize.h"
 #include "platform/ui/UIImage.h"
 
@@ -101,6 +102,39 @@ TEST_F(PuzzleLinesTest, CellsAreAtLeastNineMillimetresUpToWidthSix) {
   ASSERT_GE(sizes.size(), 4u);
   for (int width = 3; width <= 6; ++width)
     EXPECT_GE(sizes[size_t(width - 3)] * pixelsPerUnit * mmPerPixel, physical_size::MIN_TARGET_MM) << width;
+}
+
+// On a screen taller than wide the puzzle view backs off so the whole grid
+// shows across, at the same size on the phone; exit and help move above and
+// below the grid, and come back beside it in landscape.
+TEST_F(PuzzleLinesTest, PortraitViewShowsTheWholeGridAndItsControls) {
+  Screen::SetSize(720, 1280);
+  Input::SetScreenSize(720, 1280);
+  Tick();
+  EnterLines();
+  const Vector3 display = lines->puzzleDisplay.Get()->transform().position();
+  const Vector3 target = lines->cameraTarget.Get()->transform().position();
+  EXPECT_NEAR(display.z - PuzzleCamera()->transform().position().z, (display.z - target.z) * 1280.0f / 720.0f, 1e-3f);
+  for (int p = 0; p < 16; ++p) {
+    const Vector2 at = ScreenOf(p);
+    EXPECT_TRUE(at.x > 0 && at.x < 720 && at.y > 0 && at.y < 1280) << p;
+  }
+  auto onScreen = [](RectTransform& rect) {
+    Vector2 at;
+    return EventSystem::Current()->LocalToScreenPoint(rect, rect.rect().center(), at) && at.x - rect.width() / 2 > 0 &&
+           at.x < 720 && at.y > 0 && at.y < 1280;
+  };
+  auto* exit = dynamic_cast<RectTransform*>(&lines->exitButton.Get()->transform());
+  EXPECT_TRUE(onScreen(*exit));
+  EXPECT_GT(exit->position().y, lines->canvasRT.Get()->position().y + 0.424f);  // above the grid
+  const float pixelsPerUnit = (ScreenOf(1).x - ScreenOf(0).x) / 108.0f;
+  EXPECT_GE(72.0f * pixelsPerUnit * physical_size::MmPerPixel(720, 1280), physical_size::MIN_TARGET_MM);
+  Draw(LINE1);
+  EXPECT_FALSE(lines->anchorPoints[1].IsActive());
+  Screen::SetSize(1280, 720);
+  Input::SetScreenSize(1280, 720);
+  Tick();
+  EXPECT_EQ(exit->anchoredPosition(), (Vector2{78, -45}));
 }
 
 // --- drawing (touch and mouse alike) ------------------------------------------------------------
