@@ -19,16 +19,16 @@ constexpr float DEFAULT_FOV = 60.0f;
 // The control's screen rectangle around its four corners: the smaller side
 // in pixels, and whether it lies inside the screen; empty when a corner is
 // not in front of the camera.
-std::optional<ControlSize> OnScreen(const RectTransform& element, Vector3 cameraPosition, Quaternion cameraRotation,
+std::optional<ControlSize> OnScreen(const RectTransform& element, std::optional<Vector2> placedAt, const CameraPose& view,
                                     float fieldOfView, int width, int height) {
   const UIRect r = element.rect();
   const Vector3 corners[4] = {{r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}};
   const float focal = static_cast<float>(height) * 0.5f / std::tan(fieldOfView * 0.5f * 3.14159265f / 180.0f);
-  const Quaternion toCamera = Quaternion::Inverse(cameraRotation);
-  const Matrix4 laidOut = element.LaidOutLocalToWorld();
+  const Quaternion toCamera = Quaternion::Inverse(view.rotation);
+  const Matrix4 laidOut = placedAt ? element.LaidOutLocalToWorldAt(*placedAt) : element.LaidOutLocalToWorld();
   float minX = 0, maxX = 0, minY = 0, maxY = 0;
   for (int i = 0; i < 4; ++i) {
-    const Vector3 q = toCamera * (laidOut.MultiplyPoint3x4(corners[i]) - cameraPosition);
+    const Vector3 q = toCamera * (laidOut.MultiplyPoint3x4(corners[i]) - view.position);
     if (!(q.z > 1e-4f)) return std::nullopt;
     const float x = focal * q.x / q.z, y = focal * q.y / q.z;
     minX = i == 0 ? x : std::min(minX, x);
@@ -51,11 +51,12 @@ const Button* FirstButtonUnder(const GameObject& object) {
   return nullptr;
 }
 
-std::optional<ControlSize> Measure(const Button* button, const GameObject& view, float fov, int width, int height) {
+std::optional<ControlSize> Measure(const Button* button, std::optional<Vector2> placedAt, const CameraPose& view, float fov,
+                                   int width, int height) {
   if (!button) return std::nullopt;
   const auto* rect = dynamic_cast<const RectTransform*>(&button->transform());
   if (!rect) return std::nullopt;
-  return OnScreen(*rect, view.transform().position(), view.transform().rotation(), fov, width, height);
+  return OnScreen(*rect, placedAt, view, fov, width, height);
 }
 
 const PuzzleManager* ManagerOf(const Scene* scene) {
@@ -113,12 +114,14 @@ void CheckTouchTargets(const Component& component, ContentReport& report) {
 
 PuzzleControlSizes MeasurePuzzleControls(const PuzzleBase& puzzle, float fieldOfViewDegrees, int width, int height) {
   PuzzleControlSizes sizes;
-  const GameObject* view = puzzle.cameraTarget.Get();
-  if (!view || width <= 0 || height <= 0) return sizes;
-  sizes.exit = Measure(puzzle.exitButton.Get(), *view, fieldOfViewDegrees, width, height);
+  if (!puzzle.cameraTarget.Get() || width <= 0 || height <= 0) return sizes;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const CameraPose view = puzzle.ViewPose(aspect);
+  const PuzzleBase::ControlPlacement placed = puzzle.ControlsFor(aspect);
+  sizes.exit = Measure(puzzle.exitButton.Get(), placed.exit, view, fieldOfViewDegrees, width, height);
   const GameObject* helpButton = puzzle.helpButtonGO.Get();
   if (helpButton && puzzle.helpDeskGO.Get())
-    sizes.help = Measure(FirstButtonUnder(*helpButton), *view, fieldOfViewDegrees, width, height);
+    sizes.help = Measure(FirstButtonUnder(*helpButton), placed.help, view, fieldOfViewDegrees, width, height);
   return sizes;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // How large a puzzle's exit and help controls show at its puzzle view on the
 // phone the interface is laid out for (PhoneSize: a 6-inch diagonal): the
-// puzzle camera at `cameraTarget`'s pose with its field of view, drawing a
-// width x height screen. A size is the smaller side of the control's
+// puzzle camera at the puzzle's ViewPose with its field of view, drawing a
+// width x height screen, the controls where the kind places them for that
+// screen (PuzzleBase::ControlsFor). A size is the smaller side of the control's
 // on-screen rectangle, in millimetres. Reads transforms only, so it works on
 // a scene read without running any callback (the content check). Main thread.
 #include <optional>

@@ -53,21 +53,6 @@ CameraPose PoseOfObject(const GameObject& object) {
   return {object.transform().position(), object.transform().rotation()};
 }
 
-// The puzzle view: the camera target's pose; on a screen taller than wide it
-// backs off along its view (to 1 / aspect of its distance to the display), so
-// that the width shows what a landscape screen shows from top to bottom, at
-// the same size on the phone.
-CameraPose ViewPose(const GameObject& target, const BoxCollider* display, const Camera& camera) {
-  CameraPose pose = PoseOfObject(target);
-  const float aspect = camera.aspect();
-  if (!display || aspect <= 0.0f || aspect >= 1.0f) return pose;
-  const Vector3 forward = pose.rotation * Vector3{0, 0, 1};
-  const float distance = Vector3::Dot(display->transform().position() - pose.position, forward);
-  if (distance <= 0.0f) return pose;
-  pose.position = pose.position - forward * (distance / aspect - distance);
-  return pose;
-}
-
 // The press landed on an interface element that is not the look pad (which
 // lies under the whole screen and must not hide the world from taps). The
 // event system's own hit test of the press is reused when it saw the press.
@@ -85,6 +70,21 @@ bool TouchOnInterface(const Touch& touch) {
 }
 
 }  // namespace
+
+CameraPose PuzzleBase::ViewPose(float aspect) const {
+  const GameObject* target = cameraTarget.Get();
+  if (!target) return {};
+  CameraPose pose = PoseOfObject(*target);
+  const BoxCollider* display = displayCollider.Get();
+  if (!display || !(aspect > 0.0f) || aspect >= 1.0f) return pose;
+  const Vector3 forward = pose.rotation * Vector3{0, 0, 1};
+  const float distance = Vector3::Dot(display->transform().position() - pose.position, forward);
+  if (distance <= 0.0f) return pose;
+  pose.position = pose.position - forward * (distance / aspect - distance);
+  return pose;
+}
+
+PuzzleBase::ControlPlacement PuzzleBase::ControlsFor(float) const { return {}; }
 
 std::string PuzzleBase::Describe() const {
   return std::string(TypeName().empty() ? "PuzzleBase" : TypeName()) + " on '" + gameObject().name + "'";
@@ -343,14 +343,14 @@ Sequence PuzzleBase::IE_PanCamera(bool panIn) {
   CameraPose start, end;
   if (panIn) {
     start = PoseOf(*playerCamera);
-    end = target ? ViewPose(*target, displayCollider.Get(), *puzzleCamera) : start;
+    end = target ? ViewPose(puzzleCamera->aspect()) : start;
     if (dof) {
       dof->SetEnabled(true);
       dof->aperture = 0.0f;
     }
     SetPose(*puzzleCamera, start);
   } else {
-    start = target ? ViewPose(*target, displayCollider.Get(), *puzzleCamera) : PoseOf(*puzzleCamera);
+    start = target ? ViewPose(puzzleCamera->aspect()) : PoseOf(*puzzleCamera);
     end = PoseOf(*playerCamera);
   }
   puzzleCamera->SetEnabled(true);

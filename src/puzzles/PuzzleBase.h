@@ -56,10 +56,13 @@
 #include <cstdint>
 #include <functional>
 
+#include <optional>
+
 #include "gui/MeshColorLerp.h"
 #include "platform/engine/Events.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Sequence.h"
+#include "platform/graphics/CameraGlide.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -154,6 +157,21 @@ class PuzzleBase : public Component {
 
   Sequence IE_PanCamera(bool panIn);
   Sequence IE_PlayEffect(bool success);
+
+  // --- the puzzle view (reads transforms only: the content check uses it too) ----
+  // Where the pan ends on a screen of `aspect` (width / height): the camera
+  // target's pose; on a screen taller than wide it backs off along its view to
+  // 1 / aspect of its distance to the display, so the width shows what a
+  // landscape screen shows from top to bottom, at the same size on the phone.
+  // The target's pose as it is without a display; a default pose without a target.
+  CameraPose ViewPose(float aspect) const;
+  // Anchored positions a kind gives its exit button and the help button (the
+  // first under `helpButtonGO`) on a screen of `aspect`; empty keeps the
+  // position in the level data. The frame moves nothing itself.
+  struct ControlPlacement {
+    std::optional<Vector2> exit, help;
+  };
+  virtual ControlPlacement ControlsFor(float aspect) const;
 
   // --- completion contract (for the kinds) ----------------------------------------
   // Marks the puzzle completed, makes the exit button unpressable, clears

@@ -90,24 +90,47 @@ void PuzzleLines::Update() {
   PlaceControls();
 }
 
+namespace {
+
+RectTransform* RectOf(Component* c) { return c ? dynamic_cast<RectTransform*>(&c->transform()) : nullptr; }
+
+Button* HelpButtonUnder(GameObject* helpObject) {
+  return helpObject ? helpObject->transform().GetComponentInChildren<Button>(true) : nullptr;
+}
+
+}  // namespace
+
+PuzzleBase::ControlPlacement PuzzleLines::ControlsFor(float aspect) const {
+  const RectTransform* exitRT = RectOf(exitButton.Get());
+  const RectTransform* helpRT = RectOf(HelpButtonUnder(helpButtonGO.Get()));
+  ControlPlacement placed;
+  constexpr float GAP = 13.0f;
+  if (aspect < 1.0f) {
+    if (exitRT) placed.exit = Vector2{-exitRT->sizeDelta().x / 2, exitRT->sizeDelta().y / 2 + GAP};
+    if (helpRT) placed.help = Vector2{-helpRT->sizeDelta().x / 2, -(helpRT->sizeDelta().y / 2 + GAP)};
+  } else if (_layout >= 0) {
+    if (exitRT) placed.exit = _exitLandscape;
+    if (helpRT) placed.help = _helpLandscape;
+  }
+  return placed;
+}
+
 void PuzzleLines::PlaceControls() {
-  const int layout = Screen::height() > Screen::width() ? 1 : 0;
+  const int width = Screen::width(), height = Screen::height();
+  const int layout = height > width ? 1 : 0;
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   if (layout == _layout) return;
-  Button* exit = exitButton.Get();
-  GameObject* helpObject = helpButtonGO.Get();
-  Button* help = helpObject ? helpObject->transform().GetComponentInChildren<Button>(true) : nullptr;
-  auto* exitRT = exit ? dynamic_cast<RectTransform*>(&exit->transform()) : nullptr;
-  auto* helpRT = help ? dynamic_cast<RectTransform*>(&help->transform()) : nullptr;
+  RectTransform* exitRT = RectOf(exitButton.Get());
+  RectTransform* helpRT = RectOf(HelpButtonUnder(helpButtonGO.Get()));
   if (_layout < 0) {
     if (exitRT) _exitLandscape = exitRT->anchoredPosition();
     if (helpRT) _helpLandscape = helpRT->anchoredPosition();
     if (helpRT && helpDeskGO) _deskFromHelp = helpDeskGO.Get()->transform().position() - helpRT->position();
   }
   _layout = layout;
-  constexpr float GAP = 13.0f;
-  if (exitRT) {
-    const Vector2 size = exitRT->sizeDelta();
-    exitRT->SetAnchoredPosition(layout ? Vector2{-size.x / 2, size.y / 2 + GAP} : _exitLandscape);
+  const ControlPlacement placed = ControlsFor(aspect);
+  if (exitRT && placed.exit) {
+    exitRT->SetAnchoredPosition(*placed.exit);
     if (GameObject* pivot = exitPivot.Get())
       if (Transform* exitObject = pivot->transform().parent())
         if (Transform* face = exitObject->parent()) {
@@ -115,9 +138,8 @@ void PuzzleLines::PlaceControls() {
           exitObject->SetLocalPosition({at.x, at.y, exitObject->localPosition().z});
         }
   }
-  if (helpRT) {
-    const Vector2 size = helpRT->sizeDelta();
-    helpRT->SetAnchoredPosition(layout ? Vector2{-size.x / 2, -(size.y / 2 + GAP)} : _helpLandscape);
+  if (helpRT && placed.help) {
+    helpRT->SetAnchoredPosition(*placed.help);
     if (GameObject* desk = helpDeskGO.Get()) desk->transform().SetPosition(helpRT->position() + _deskFromHelp);
   }
 }

@@ -148,6 +148,7 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
   // object and the help desk follow their buttons on the display. Runs at
   // start and when the orientation changes.
   void PlaceControls();
+  ControlPlacement ControlsFor(float aspect) const override;
 
   static void Reflect(Reflector<PuzzleLines>& r);
 

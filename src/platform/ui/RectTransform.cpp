@@ -37,8 +37,10 @@ Vector2 RectTransform::AnchorPoint() const {
   return Vector2::Scale(ps, a) - Vector2::Scale(pp, ps);
 }
 
-Matrix4 RectTransform::LaidOutLocalToWorld() const {
-  const Vector2 xy = AnchorPoint() + _anchoredPosition;
+Matrix4 RectTransform::LaidOutLocalToWorld() const { return LaidOutLocalToWorldAt(_anchoredPosition); }
+
+Matrix4 RectTransform::LaidOutLocalToWorldAt(Vector2 anchoredPosition) const {
+  const Vector2 xy = AnchorPoint() + anchoredPosition;
   const Matrix4 local = Matrix4::TRS({xy.x, xy.y, localPosition().z}, localRotation(), localScale());
   if (const RectTransform* p = ParentRect()) return p->LaidOutLocalToWorld() * local;
   if (const Transform* p = parent()) return p->localToWorldMatrix() * local;

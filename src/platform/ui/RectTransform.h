@@ -73,6 +73,8 @@ class RectTransform : public Transform {
   // anchored positions of it and of the rects above it applied), changing
   // nothing: for tools that read a scene without running it.
   Matrix4 LaidOutLocalToWorld() const;
+  // The same with this element at `anchoredPosition` instead of its own.
+  Matrix4 LaidOutLocalToWorldAt(Vector2 anchoredPosition) const;
   bool layoutApplied() const { return _applied; }
   // Bumped whenever this rect's size or pivot changes (graphics rebuild on it).
   uint64_t rectVersion() const { return _rectVersion; }

@@ -9,8 +9,9 @@
 #include "audio/AudioGame.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Screen.h"
-#include "platform/ui/PhysicalSize.h"
+#include "platform/ui/PhoneSize.h"
 #include "platform/ui/UIImage.h"
+#include "puzzles/ControlSize.h"
 
 namespace tv {
 namespace {
@@ -97,11 +98,11 @@ TEST_F(PuzzleLinesTest, CellsAreAtLeastNineMillimetresUpToWidthSix) {
   EnterLines();
   const Vector2 a = ScreenOf(0), b = ScreenOf(1);
   const float pixelsPerUnit = (b.x - a.x) / (100.0f + 8.0f);  // one cell and one gap apart
-  const float mmPerPixel = physical_size::MmPerPixel(1280, 720);
+  const float mmPerPixel = PhoneSize::UnitsToMillimetres(1.0f, 1280, 720);
   const std::vector<float>& sizes = PuzzleManager::Instance()->squareSizes;
   ASSERT_GE(sizes.size(), 4u);
   for (int width = 3; width <= 6; ++width)
-    EXPECT_GE(sizes[size_t(width - 3)] * pixelsPerUnit * mmPerPixel, physical_size::MIN_TARGET_MM) << width;
+    EXPECT_GE(sizes[size_t(width - 3)] * pixelsPerUnit * mmPerPixel, PhoneSize::MIN_TOUCH_MM) << width;
 }
 
 // On a screen taller than wide the puzzle view backs off so the whole grid
@@ -128,7 +129,7 @@ TEST_F(PuzzleLinesTest, PortraitViewShowsTheWholeGridAndItsControls) {
   EXPECT_TRUE(onScreen(*exit));
   EXPECT_GT(exit->position().y, lines->canvasRT.Get()->position().y + 0.424f);  // above the grid
   const float pixelsPerUnit = (ScreenOf(1).x - ScreenOf(0).x) / 108.0f;
-  EXPECT_GE(72.0f * pixelsPerUnit * physical_size::MmPerPixel(720, 1280), physical_size::MIN_TARGET_MM);
+  EXPECT_GE(72.0f * pixelsPerUnit * PhoneSize::UnitsToMillimetres(1.0f, 720, 1280), PhoneSize::MIN_TOUCH_MM);
   Draw(LINE1);
   EXPECT_FALSE(lines->anchorPoints[1].IsActive());
   Screen::SetSize(1280, 720);
@@ -136,6 +137,43 @@ TEST_F(PuzzleLinesTest, PortraitViewShowsTheWholeGridAndItsControls) {
   Tick();
   EXPECT_EQ(exit->anchoredPosition(), (Vector2{78, -45}));
 }
+
+// The touch-target rule reads the level data without running it; what it
+// measures for each orientation is what the entered puzzle shows: the same
+// view and the exit and help buttons where the running puzzle puts them.
+class TouchTargetView : public PuzzleLinesTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TouchTargetView, TheRuleMeasuresWhatTheEnteredPuzzleShows) {
+  const float fov = PuzzleCamera()->fieldOfView;
+  {
+    const auto [width, height] = GetParam();
+    const PuzzleControlSizes expected = MeasurePuzzleControls(*lines, fov, width, height);
+    ASSERT_TRUE(expected.exit && expected.help) << width;
+    Screen::SetSize(width, height);
+    Input::SetScreenSize(width, height);
+    Tick();
+    EnterLines();
+    auto shownMm = [&](Button* button) {
+      auto& rect = dynamic_cast<RectTransform&>(button->transform());
+      const UIRect r = rect.rect();
+      Vector2 a, b;
+      EXPECT_TRUE(EventSystem::Current()->LocalToScreenPoint(rect, {r.xMin(), r.yMin()}, a) &&
+                  EventSystem::Current()->LocalToScreenPoint(rect, {r.xMax(), r.yMax()}, b));
+      const Vector2 centre = (a + b) * 0.5f;
+      EXPECT_TRUE(std::min(a.x, b.x) >= 0 && std::max(a.x, b.x) <= width && centre.y >= 0 && centre.y <= height);
+      return PhoneSize::UnitsToMillimetres(std::min(std::abs(b.x - a.x), std::abs(b.y - a.y)), float(width), float(height));
+    };
+    EXPECT_NEAR(shownMm(lines->exitButton.Get()), expected.exit->millimetres, 0.05f) << width;
+    Button* help = lines->helpButtonGO.Get()->transform().GetComponentInChildren<Button>(true);
+    EXPECT_NEAR(shownMm(help), expected.help->millimetres, 0.05f) << width;
+    EXPECT_TRUE(expected.exit->onScreen && expected.help->onScreen) << width;
+    EXPECT_GE(expected.exit->millimetres, PhoneSize::MIN_TOUCH_MM) << width;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, TouchTargetView,
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1280, 720}),
+                         [](const auto& info) { return info.param.first < info.param.second ? "Portrait" : "Landscape"; });
 
 // --- drawing (touch and mouse alike) ------------------------------------------------------------
 
