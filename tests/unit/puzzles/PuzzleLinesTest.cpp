@@ -145,30 +145,28 @@ class TouchTargetView : public PuzzleLinesTest, public ::testing::WithParamInter
 
 TEST_P(TouchTargetView, TheRuleMeasuresWhatTheEnteredPuzzleShows) {
   const float fov = PuzzleCamera()->fieldOfView;
-  {
-    const auto [width, height] = GetParam();
-    const PuzzleControlSizes expected = MeasurePuzzleControls(*lines, fov, width, height);
-    ASSERT_TRUE(expected.exit && expected.help) << width;
-    Screen::SetSize(width, height);
-    Input::SetScreenSize(width, height);
-    Tick();
-    EnterLines();
-    auto shownMm = [&](Button* button) {
-      auto& rect = dynamic_cast<RectTransform&>(button->transform());
-      const UIRect r = rect.rect();
-      Vector2 a, b;
-      EXPECT_TRUE(EventSystem::Current()->LocalToScreenPoint(rect, {r.xMin(), r.yMin()}, a) &&
-                  EventSystem::Current()->LocalToScreenPoint(rect, {r.xMax(), r.yMax()}, b));
-      const Vector2 centre = (a + b) * 0.5f;
-      EXPECT_TRUE(std::min(a.x, b.x) >= 0 && std::max(a.x, b.x) <= width && centre.y >= 0 && centre.y <= height);
-      return PhoneSize::UnitsToMillimetres(std::min(std::abs(b.x - a.x), std::abs(b.y - a.y)), float(width), float(height));
-    };
-    EXPECT_NEAR(shownMm(lines->exitButton.Get()), expected.exit->millimetres, 0.05f) << width;
-    Button* help = lines->helpButtonGO.Get()->transform().GetComponentInChildren<Button>(true);
-    EXPECT_NEAR(shownMm(help), expected.help->millimetres, 0.05f) << width;
-    EXPECT_TRUE(expected.exit->onScreen && expected.help->onScreen) << width;
-    EXPECT_GE(expected.exit->millimetres, PhoneSize::MIN_TOUCH_MM) << width;
-  }
+  const int width = GetParam().first, height = GetParam().second;
+  const PuzzleControlSizes expected = MeasurePuzzleControls(*lines, fov, width, height);
+  ASSERT_TRUE(expected.exit && expected.help) << width;
+  Screen::SetSize(width, height);
+  Input::SetScreenSize(width, height);
+  Tick();
+  EnterLines();
+  auto shownMm = [&](Button* button) {
+    auto& rect = dynamic_cast<RectTransform&>(button->transform());
+    const UIRect r = rect.rect();
+    Vector2 a, b;
+    EXPECT_TRUE(EventSystem::Current()->LocalToScreenPoint(rect, {r.xMin(), r.yMin()}, a) &&
+                EventSystem::Current()->LocalToScreenPoint(rect, {r.xMax(), r.yMax()}, b));
+    const Vector2 centre = (a + b) * 0.5f;
+    EXPECT_TRUE(std::min(a.x, b.x) >= 0 && std::max(a.x, b.x) <= width && centre.y >= 0 && centre.y <= height);
+    return PhoneSize::UnitsToMillimetres(std::min(std::abs(b.x - a.x), std::abs(b.y - a.y)), float(width), float(height));
+  };
+  EXPECT_NEAR(shownMm(lines->exitButton.Get()), expected.exit->millimetres, 0.05f) << width;
+  Button* help = lines->helpButtonGO.Get()->transform().GetComponentInChildren<Button>(true);
+  EXPECT_NEAR(shownMm(help), expected.help->millimetres, 0.05f) << width;
+  EXPECT_TRUE(expected.exit->onScreen && expected.help->onScreen) << width;
+  EXPECT_GE(std::min(expected.exit->millimetres, expected.help->millimetres), PhoneSize::MIN_TOUCH_MM) << width;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, TouchTargetView,
