@@ -3,6 +3,7 @@
 #include "core/GameSettings.h"
 #include "core/SaveData.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Reflection.h"
 
 namespace tv {
 
@@ -39,6 +40,23 @@ void FixtureLinesLevel::Init() {
     record.tierPuzzles.emplace();
   }
   settings->SetLevelProgress(record, LEVEL_ID);
+}
+
+void FixtureLinesLevel::SaveFirstGrid(const std::string& grid) {
+  const ojson value = ojson::parse(grid, nullptr, false);
+  std::vector<std::int32_t> cells;
+  bool fits = value.is_array();
+  for (const ojson& cell : fits ? value : ojson::array()) {
+    fits = fits && cell.is_number_integer() && cell.get<std::int64_t>() >= INT32_MIN && cell.get<std::int64_t>() <= INT32_MAX;
+    if (fits) cells.push_back(cell.get<std::int32_t>());
+  }
+  GameSettings* settings = GameSettings::Instance();
+  if (!fits || !settings) {
+    LogWarning("FixtureLinesLevel.SaveFirstGrid: ", !fits ? "'" + grid + "' is no array of integers" : "no GameSettings",
+               "; nothing saved");
+    return;
+  }
+  settings->SavePuzzleLines(LEVEL_ID, 1, 1, 0, std::move(cells));
 }
 
 }  // namespace tv

@@ -7,6 +7,10 @@
 // gridMatrix)); `darkPuzzle`, if set, goes dark at once. Then the level's
 // record is restored (each saved grid handed to SetCompleted, immediately,
 // without sound or callback) or set up, and saved.
+// SaveFirstGrid (scenario scripts): writes `grid`, a JSON array of integers,
+// as the saved grid of puzzles[0] whatever it holds, as a record written for
+// another layout of the level would; text that is no such array is refused
+// with a line.
 // Main thread only.
 #include <string>
 #include <vector>
@@ -25,9 +29,12 @@ class FixtureLinesLevel : public Component {
   Ref<PuzzleLines> darkPuzzle;
 
   void Init();
+  void SaveFirstGrid(const std::string& grid);
 
   static void Reflect(Reflector<FixtureLinesLevel>& r) {
-    r.Field("puzzles", &FixtureLinesLevel::puzzles).Field("darkPuzzle", &FixtureLinesLevel::darkPuzzle);
+    r.Field("puzzles", &FixtureLinesLevel::puzzles)
+        .Field("darkPuzzle", &FixtureLinesLevel::darkPuzzle)
+        .Method("SaveFirstGrid", &FixtureLinesLevel::SaveFirstGrid);
   }
 
  protected:
