@@ -12,6 +12,7 @@
 #include "world/InteractableObject.h"
 #include "world/Level0LookHint.h"
 #include "world/Level0PeekHint.h"
+#include "world/Level1.h"
 #include "world/OnTriggerAnalyticsLogEvent.h"
 #include "world/PlaceholderLevel.h"
 #include "world/PlayerController.h"
@@ -31,6 +32,8 @@ void RegisterWorldComponents() {
     ComponentRegistry::Get().Register<HintTrigger>();
     ComponentRegistry::Get().Register<PlaceholderLevel>();
     LevelBase::RegisterContentRules(std::string(PlaceholderLevel::kTypeName));
+    ComponentRegistry::Get().Register<Level1>();
+    LevelBase::RegisterContentRules(std::string(Level1::kTypeName));
     ComponentRegistry::Get().Register<Tovrin>();
     ComponentRegistry::Get().Register<Trigger>();
     ComponentRegistry::Get().Register<Door>();
