@@ -109,15 +109,22 @@ case "$cmd" in
     status=0
     for name in "${targets[@]}"; do
       echo "== fuzz $name for ${seconds}s =="
-      # The CTest command line of the target, with the time limit replaced.
+      # The CTest command line of the target, which tries a fixed number of
+      # inputs from a fixed seed, made open-ended: a random seed, the time
+      # limit, and the build tree's corpus folder, where new inputs go.
       args=$(cd build-asan && ctest -N -V -R "^fuzz\.${name}\$" | sed -n 's/^[0-9]*: Test command: //p' | head -n 1)
       [ -n "$args" ] || { echo "fuzz.$name is not a CTest test" >&2; status=1; continue; }
       eval "set -- $args"
       cmdline=()
       for a in "$@"; do
-        case "$a" in -max_total_time=*) a="-max_total_time=$seconds" ;; esac
-        cmdline+=("$a")
+        case "$a" in
+          -seed=* | -runs=*) ;;
+          *) cmdline+=("$a") ;;
+        esac
       done
+      corpus=build-asan/tests/fuzz/$name/corpus
+      mkdir -p "$corpus"
+      cmdline+=("-max_total_time=$seconds" "$corpus")
       log=build-asan/tests/fuzz/$name/last-run.log
       rc=0
       "${cmdline[@]}" > "$log" 2>&1 || rc=$?
