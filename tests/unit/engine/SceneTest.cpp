@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScene{"missing", nullptr, "cannot be read"},
         BadScene{"notjson", "{objects: [", "not valid JSON"},
+        BadScene{"hugenumber", R"({"objects":[{"name":"A","position":[1e3000,0,0]}]})", "a number too large to read"},
         BadScene{"unknowncomponent", R"({"objects":[{"name":"A","components":[{"type":"Recorder"}]},
                   {"name":"B","components":[{"type":"NoSuchThing"}]}]})", "object 'B', at /objects/1/components/0"},
         BadScene{"wrongtype", R"({"objects":[{"name":"A","components":[{"type":"Recorder","order":"high"}]}]})",
