@@ -14,6 +14,9 @@
 
 #include "LevelTestUtil.h"
 #include "core/SaveData.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/PhoneSize.h"
+#include "platform/ui/RectTransform.h"
 #include "puzzles/PuzzleButtons.h"
 #include "puzzles/PuzzleLines.h"
 #include "puzzles/PuzzleSlots.h"
@@ -475,6 +478,63 @@ TEST_F(Level1Test, TheRiseEndEndsALookStillRunningAndGivesTheViewBack) {
   EXPECT_FALSE(PuzzleCamera()->enabled());
   EXPECT_TRUE(PlayerCamera()->enabled());
 }
+
+// --- the puzzle view on a phone -------------------------------------------------------
+
+// The widest grids (7 and 8 cells) still give cells of at least 7 mm on a
+// 6-inch phone, upright and across, measured on screen in the entered view.
+struct CellCase {
+  const char* puzzle;
+  float yaw;  // the player's facing at the puzzle's Front
+  int width, height;
+};
+
+class Level1Cells : public Level1Test, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(Level1Cells, AreAtLeastSevenMillimetres) {
+  const CellCase c = GetParam();
+  Screen::SetSize(c.width, c.height);
+  Input::SetScreenSize(c.width, c.height);
+  const LevelProgress saved = BothSidesDone();
+  Load(&saved);
+  PuzzleLines* puzzle = Puzzle(c.puzzle);
+  ASSERT_NE(puzzle, nullptr);
+  Transform* front = puzzle->transform().Find("Front");
+  ASSERT_NE(front, nullptr);
+  Fpc()->Warp(front->position(), c.yaw);
+  Seconds(1.0f);
+  ASSERT_TRUE(puzzle->IsActive());
+  const auto centre = [&](int p) {
+    Transform* canvas = &puzzle->myCanvas->transform();
+    Transform* cell = canvas->Find("CELL_" + std::to_string(p));
+    if (!cell) cell = canvas->Find("ANCHOR_" + std::to_string(p));
+    auto* rect = cell ? dynamic_cast<RectTransform*>(cell) : nullptr;
+    Vector2 at;
+    EXPECT_TRUE(rect && EventSystem::Current()->LocalToScreenPoint(*rect, rect->rect().center(), at)) << p;
+    return at;
+  };
+  const int w = puzzle->gridWidth;
+  const std::vector<float>& sizes = PuzzleManager::Instance()->squareSizes;
+  const std::vector<float>& spaces = PuzzleManager::Instance()->spaceSizes;
+  ASSERT_GT(sizes.size(), static_cast<size_t>(w - 3));
+  const float size = sizes[static_cast<size_t>(w - 3)], space = spaces[static_cast<size_t>(w - 3)];
+  const float pixelsPerUnit = (centre(w - 1).x - centre(0).x) / ((w - 1) * (size + space));
+  const float mm = PhoneSize::UnitsToMillimetres(size * pixelsPerUnit, static_cast<float>(c.width),
+                                                 static_cast<float>(c.height));
+  EXPECT_GE(mm, 7.0f) << c.puzzle << " width " << w;
+  for (int p : {0, w - 1, w * w - 1}) {
+    const Vector2 at = centre(p);
+    EXPECT_TRUE(at.x > 0 && at.x < c.width && at.y > 0 && at.y < c.height) << "cell " << p << " on screen";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Level1Cells,
+                         ::testing::Values(CellCase{"Main0", 0.0f, 720, 1280}, CellCase{"Main2", 180.0f, 720, 1280},
+                                           CellCase{"Main0", 0.0f, 1280, 720}, CellCase{"Main2", 180.0f, 1280, 720}),
+                         [](const ::testing::TestParamInfo<CellCase>& info) {
+                           return std::string(info.param.puzzle) + "_" + std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 // --- bad level data ------------------------------------------------------------------
 
