@@ -57,6 +57,8 @@
 #include "platform/math/Random.h"
 #include "platform/physics/FirstPersonController.h"
 #include "puzzles/FixturePuzzle.h"
+#include "world/Level1.h"
+#include "world/Tovrin.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -314,6 +316,18 @@ int RunOnce(int frames, int warmup) {
       if (!enter(level)) break;
       const std::string name = scenes.buildList()[std::size_t(level) + 1].name;
       rows.push_back(bench.Measure(name));
+      // The second puzzle level's heaviest view: its hub from the entrance
+      // with the three Tovrins standing (raised as a restore would).
+      if (tv::Level1* level1 = bench.world.FindFirst<tv::Level1>()) {
+        for (tv::Tovrin* t : {level1->firstTovrin.Get(), level1->secondTovrin.Get(), level1->mainTovrin.Get()})
+          if (t) {
+            t->SetUnlockedTier(1);
+            if (t != level1->mainTovrin.Get()) t->SetUnlockedTier(2);
+          }
+        if (auto* body = bench.world.FindFirst<tv::FirstPersonController>()) body->Warp({0, 0, -9}, 0.0f);
+        bench.Tick(30);
+        rows.push_back(bench.Measure(name + " hub, 3 Tovrins up"));
+      }
       leave();
     }
     // A puzzle of the frame's fixture level: its view, then its camera pan
