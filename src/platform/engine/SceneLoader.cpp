@@ -277,6 +277,10 @@ struct Builder {
         for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {
           std::string at = base + "/" + it.key() + "/" + ct.key();
           ctx.jsonPath = at;
+          if (ct.key() == "children") {
+            if (!BuildOverrideChildren(ct.value(), *t, objectPath, it.key())) return nullptr;
+            continue;
+          }
           const ComponentType* type = ComponentRegistry::Get().Find(ct.key());
           if (!type) {
             ctx.Fail("unknown component type '" + ct.key() + "'");
@@ -296,8 +300,24 @@ struct Builder {
         }
       }
     }
-    (void)objectPath;
     return root;
+  }
+
+  // Objects an instance adds under an object inside its prefab, after that
+  // object's own children; read in the scene's own context.
+  bool BuildOverrideChildren(const json& kids, Transform& under, const std::string& instancePath,
+                             const std::string& innerPath) {
+    if (!kids.is_array()) {
+      ctx.Fail("\"children\" of an override must be an array");
+      return false;
+    }
+    const std::string base = ctx.jsonPath;
+    const std::string parentPath = innerPath.empty() ? instancePath : instancePath + "/" + innerPath;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      ctx.jsonPath = base + "/" + std::to_string(i);
+      if (!BuildObject(kids[i], &under, parentPath)) return false;
+    }
+    return true;
   }
 };
 

@@ -11,7 +11,8 @@
 // or a prefab instance:
 //   {"prefab": "prefabs/door.prefab.json", "name": "...", "position": ...,
 //    "overrides": {"<path below the prefab root, \"\" for the root>":
-//                    {"<ComponentType>": {"<field>": VALUE}}},
+//                    {"<ComponentType>": {"<field>": VALUE},
+//                     "children": [OBJECT, ...]}},   (added below that object)
 //    "children": [OBJECT, ...]}
 // A prefab file is {"object": OBJECT}; object paths inside it are relative to
 // its root. In a scene file, object paths start at a root object's name

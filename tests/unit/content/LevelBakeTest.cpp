@@ -93,6 +93,26 @@ TEST_F(LevelBake, ExpandsNestedPrefabsWithTheirOverridePointsAndWiresByName) {
   EXPECT_EQ(scene["objects"][2]["components"][1]["eventCamera"], "Eye") << "a wiring name becomes the object's path";
 }
 
+TEST_F(LevelBake, AnOverrideAddsChildrenBelowAnObjectInsideThePrefabWiredInTheScene) {
+  const BakeResult r = Bake(R"({"objects": [
+    {"name": "Eye", "components": [{"type": "Camera"}]},
+    {"prefab": "prefabs/pair.prefab.json", "name": "Pairs",
+     "overrides": {"B": {"children": [{"name": "Extra", "components": [{"type": "RectTransform"},
+                                        {"type": "Canvas", "eventCamera": "@Eye"}]}]}}}]})");
+  ASSERT_TRUE(r.ok) << r.error;
+  const json b = json::parse(r.text)["objects"][1]["children"][1];
+  ASSERT_EQ(b["name"], "B");
+  ASSERT_EQ(b["children"].size(), 1u);
+  EXPECT_EQ(b["children"][0]["name"], "Extra");
+  EXPECT_EQ(b["children"][0]["components"][1]["eventCamera"], "Eye") << "wired by the scene's names";
+
+  const BakeResult bad = Bake(R"({"objects": [{"prefab": "prefabs/pair.prefab.json", "name": "P",
+    "overrides": {"B": {"children": {"name": "X"}}}}]})");
+  ASSERT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("\"children\" of an override must be an array"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("/objects/0/overrides/B/children"), std::string::npos) << bad.error;
+}
+
 TEST_F(LevelBake, TheSameSourcesGiveTheSameBytes) {
   const std::string source = R"({"objects": [{"prefab": "prefabs/pair.prefab.json"}, {"name": "Eye"}]})";
   const BakeResult a = Bake(source), b = Bake(source);
