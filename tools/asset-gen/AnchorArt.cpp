@@ -70,6 +70,40 @@ std::vector<std::uint8_t> DrawAnchor(int line) {
   return rgba;
 }
 
+namespace {
+
+// A fingertip of half-width r: a round tip centred at (0, 0.2) over a shaft to the bottom edge.
+bool InFinger(double x, double y, double r) {
+  const double dy = y - 0.2;
+  return x * x + dy * dy <= r * r || (std::fabs(x) <= r && y <= 0.2);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DrawFinger() {
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(ANCHOR_SIZE) * ANCHOR_SIZE * 4, 0);
+  constexpr int SS = 4;
+  for (int py = 0; py < ANCHOR_SIZE; ++py)
+    for (int px = 0; px < ANCHOR_SIZE; ++px) {
+      int fill = 0, edge = 0;
+      for (int sy = 0; sy < SS; ++sy)
+        for (int sx = 0; sx < SS; ++sx) {
+          const double x = ((px + (sx + 0.5) / SS) / ANCHOR_SIZE) * 2 - 1;
+          const double y = 1 - ((py + (sy + 0.5) / SS) / ANCHOR_SIZE) * 2;
+          if (InFinger(x, y, 0.3))
+            ++fill;
+          else if (InFinger(x, y, 0.38))
+            ++edge;
+        }
+      const int all = fill + edge;
+      std::uint8_t* p = &rgba[(static_cast<size_t>(py) * ANCHOR_SIZE + px) * 4];
+      const int grey = all == 0 ? 0 : (fill * 255 + edge * 40) / all;
+      p[0] = p[1] = p[2] = static_cast<std::uint8_t>(grey);
+      p[3] = static_cast<std::uint8_t>(all * 255 / (SS * SS));
+    }
+  return rgba;
+}
+
 std::string AnchorFile(int line) { return "anchor_" + std::to_string(line) + ".png"; }
 
 bool WriteAnchorPng(const std::string& path, const std::vector<std::uint8_t>& rgba) {

@@ -18,4 +18,9 @@ std::vector<std::uint8_t> DrawAnchor(int line);
 std::string AnchorFile(int line);
 bool WriteAnchorPng(const std::string& path, const std::vector<std::uint8_t>& rgba);
 
+// The tutorial's demonstrating finger, same size and format: a fingertip
+// pointing up, white inside a dark outline so it reads on light and dark.
+constexpr const char* FINGER_FILE = "finger.png";
+std::vector<std::uint8_t> DrawFinger();
+
 }  // namespace tv::assetgen

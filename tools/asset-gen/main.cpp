@@ -1,6 +1,7 @@
 // asset-gen: writes the game's generated sounds and textures.
 //   asset-gen --out DIR     writes DIR/sounds/*.wav, DIR/textures/*.png (the
-//                           lines puzzle's anchor sprites anchor_N.png too),
+//                           lines puzzle's anchor sprites anchor_N.png and the
+//                           tutorial's finger.png too),
 //                           the application icon DIR/icon/tovrin.png and
 //                           DIR/manifest.txt (one written file a line)
 // The output depends only on the program: the same bytes on every run.
@@ -60,6 +61,14 @@ int main(int argc, char** argv) {
   for (int line = 1; line <= ANCHOR_SHAPES; ++line) {
     std::string rel = "textures/" + AnchorFile(line);
     if (!WriteAnchorPng((fs::path(out) / rel).string(), DrawAnchor(line))) {
+      std::fprintf(stderr, "asset-gen: cannot write '%s'\n", rel.c_str());
+      return 1;
+    }
+    manifest += rel + "\n";
+  }
+  {
+    const std::string rel = std::string("textures/") + FINGER_FILE;
+    if (!WriteAnchorPng((fs::path(out) / rel).string(), DrawFinger())) {
       std::fprintf(stderr, "asset-gen: cannot write '%s'\n", rel.c_str());
       return 1;
     }

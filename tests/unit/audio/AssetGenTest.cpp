@@ -167,7 +167,7 @@ TEST_F(AssetGen, TexturesArePngOfTheTileSize) {
   }
 }
 
-// One anchor sprite per line index, each a different picture.
+// One anchor sprite per line index and the tutorial's finger, each a different picture.
 TEST_F(AssetGen, AnchorSpritesAreDistinctPngs) {
   std::vector<std::vector<std::uint8_t>> sprites;
   for (int line = 1; line <= 8; ++line) {
@@ -181,6 +181,12 @@ TEST_F(AssetGen, AnchorSpritesAreDistinctPngs) {
     for (const auto& other : sprites) EXPECT_NE(bytes, other);
     sprites.push_back(std::move(bytes));
   }
+  // The tutorial's finger: the same format, a picture of its own.
+  auto finger = ReadFile(first->path / "textures" / "finger.png");
+  ASSERT_GE(finger.size(), 33u);
+  EXPECT_EQ(finger[19], 128u);
+  EXPECT_EQ(finger[25], 6u);
+  for (const auto& other : sprites) EXPECT_NE(finger, other);
 }
 
 }  // namespace
