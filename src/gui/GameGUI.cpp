@@ -1,4 +1,5 @@
 #include "gui/GameGUI.h"
+#include "gui/TutorialManager.h"
 
 #include "audio/AudioManager.h"
 #include "audio/AudioMenu.h"
@@ -133,9 +134,12 @@ void GameGUI::OnSceneLoaded(SceneHandle scene) {
   }
   if (Button* help = helpButton.Get()) help->gameObject().SetActive(false);
   InitSettings();
-  if (scene_names::IsTutorialScene(name) && hooks.initTutorial) {
+  if (scene_names::IsTutorialScene(name)) {
     GameSettings* settings = GameSettings::Instance();
-    hooks.initTutorial(settings ? settings->saveData.tutorialStep : 0);
+    if (TutorialManager* tutorial = TutorialManager::Instance())
+      tutorial->Init(settings ? settings->saveData.tutorialStep : 0);
+    else
+      LogWarning("GameGUI: no TutorialManager in the loaded scenes; the tutorial shows no hints");
   }
 }
 

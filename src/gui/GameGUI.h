@@ -30,13 +30,6 @@
 
 namespace tv {
 
-// Calls into components not built yet; an empty one is skipped. Each member
-// goes (replaced by a direct call through the Singleton) when its component lands.
-struct GameGuiHooks {
-  // TutorialManager.Init(step), in a tutorial scene after it loads.
-  std::function<void(int step)> initTutorial;
-};
-
 class HintBase;
 class LevelBase;
 
@@ -115,7 +108,6 @@ class GameGUI : public Singleton<GameGUI> {
   // From OnPauseButton until IE_DeactivatePauseGUI or the way to the menu ends.
   bool isPaused = false;
   bool isInGame = false;
-  GameGuiHooks hooks;
 
   bool IsLevelLoaded() const { return isLevelLoaded; }
   bool IsPaused() const { return isPaused; }

@@ -8,6 +8,7 @@
 #include "gui/MenuBackdrop.h"
 #include "gui/MeshColorLerp.h"
 #include "gui/TextTilt.h"
+#include "gui/TutorialManager.h"
 #include "gui/UIAlpha.h"
 #include "gui/UIRotate.h"
 #include "gui/UIScale.h"
@@ -31,6 +32,7 @@ void RegisterGuiComponents() {
     registry.Register<GoToMenuDelayed>();
     registry.Register<FPS>();
     registry.Register<DebugController>();
+    registry.Register<TutorialManager>();
     return true;
   }();
   (void)registered;

@@ -19,6 +19,7 @@
 #include "world/PuzzleBox.h"
 #include "world/Tovrin.h"
 #include "world/Trigger.h"
+#include "world/Tutorial.h"
 
 namespace tv {
 
@@ -34,6 +35,8 @@ void RegisterWorldComponents() {
     LevelBase::RegisterContentRules(std::string(PlaceholderLevel::kTypeName));
     ComponentRegistry::Get().Register<Level1>();
     LevelBase::RegisterContentRules(std::string(Level1::kTypeName));
+    ComponentRegistry::Get().Register<Tutorial>();
+    LevelBase::RegisterContentRules(std::string(Tutorial::kTypeName));
     ComponentRegistry::Get().Register<Tovrin>();
     ComponentRegistry::Get().Register<Trigger>();
     ComponentRegistry::Get().Register<Door>();
