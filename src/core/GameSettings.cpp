@@ -38,7 +38,10 @@ void GameSettings::SetStoreFactory(StoreFactory factory) { Factory() = std::move
 
 // --- lifecycle -----------------------------------------------------------------
 
-void GameSettings::Awake() { LoadAll(); }
+void GameSettings::Awake() {
+  LoadAll();
+  LoadComfort();
+}
 
 void GameSettings::Start() {
   World::Current().sceneManager().AddSceneLoaded(this, "GameSettings.OnSceneLoaded",
@@ -450,6 +453,47 @@ void GameSettings::OnMusicButton() {
 namespace {
 Failure NoStore() { return Failure{"the preferences store is not open"}; }
 }  // namespace
+
+// --- comfort options ------------------------------------------------------------
+
+void GameSettings::LoadComfort() {
+  comfort = ComfortOptions{};
+  Result<std::string> stored = GetStringValue(ComfortOptions::STORE_KEY, true, "");
+  if (!stored.ok()) {
+    LogWarning("Comfort options: the stored entry cannot be read (", stored.error(), "); the defaults are used");
+    return;
+  }
+  if (stored.value().empty()) return;
+  ComfortReadReport report;
+  Result<ComfortOptions> read = ReadComfort(stored.value(), &report);
+  if (!read.ok()) {
+    LogWarning("Comfort options: the stored entry is damaged (", read.error(), "); the defaults are used");
+    return;
+  }
+  comfort = read.value();
+  if (!report.mended.empty()) LogWarning("Comfort options: ", report.mended);
+}
+
+void GameSettings::SetComfort(const ComfortOptions& options) {
+  comfort = options;
+  OnComfortChanged.Raise(comfort);
+}
+
+bool GameSettings::ReduceMotion() {
+  const GameSettings* settings = Instance();
+  return settings && settings->comfort.reduceMotion;
+}
+
+bool GameSettings::SaveComfort() {
+  if (!_store) OpenStore();
+  Status status = SetStringValue(ComfortOptions::STORE_KEY, WriteComfort(comfort));
+  if (status.ok()) status = _store->Flush();
+  if (!status.ok()) {
+    LogError("Comfort options not saved: ", status.error(), "; they stay for this run");
+    return false;
+  }
+  return true;
+}
 
 Result<std::string> GameSettings::GetStringValue(const std::string& stringKey, bool hasDefaultValue,
                                                  const std::string& defaultValue) const {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ComfortOptions.h"
 #include "core/SaveData.h"
 #include "core/Singleton.h"
 #include "platform/base/Result.h"
@@ -54,6 +55,10 @@ class GameSettings : public Singleton<GameSettings> {
   // Raised by OnSoundsButton / OnMusicButton with the volume (0 ... 1).
   Event<float> OnSoundChanged;
   Event<float> OnMusicChanged;
+  // The comfort options (ComfortOptions.h), read at Awake after the record.
+  ComfortOptions comfort;
+  // Raised by SetComfort with the new options.
+  Event<const ComfortOptions&> OnComfortChanged;
   // True when the first level scene loaded in this run is FutureLevels.
   bool finishedGame = false;
   // True once the first level load of the run has started.
@@ -128,6 +133,18 @@ class GameSettings : public Singleton<GameSettings> {
   // Neither saves (the settings screen saves when it is left).
   void OnSoundsButton();
   void OnMusicButton();
+
+  // --- comfort options (under ComfortOptions::STORE_KEY, never in the record) --
+  // Missing entry: the defaults, silently. An entry that is not a JSON object:
+  // the defaults and one line; members mended on reading: one line naming them.
+  void LoadComfort();
+  // Replaces `comfort` and raises OnComfortChanged; writes nothing.
+  void SetComfort(const ComfortOptions& options);
+  // Durable write of `comfort` (the store's whole image, as SaveAll); false
+  // (one line) on failure, `comfort` kept for the next try.
+  bool SaveComfort();
+  // The live instance's comfort.reduceMotion; false without one.
+  static bool ReduceMotion();
 
   // --- the encrypted store (keys and values encrypted, see AESKrypto.h) -----
   Result<std::string> GetStringValue(const std::string& stringKey, bool hasDefaultValue,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/GameSettings.h"
 #include "gui/GameGUI.h"
 #include "platform/base/Log.h"
 #include "platform/engine/GameObject.h"
@@ -35,6 +36,7 @@ CameraGlide CameraMoves::Glide(float duration, GlidePath path) const {
   glide.duration = duration;
   glide.position = glide.rotation = path;
   glide.curve = _gui.lerpCurve;
+  glide.gentle = GameSettings::ReduceMotion();
   const Ref<GameGUI> gui = &_gui;
   const std::uint64_t epoch = _epoch;
   glide.proceed = [gui, epoch] { return StillCurrent(gui, epoch); };
@@ -142,6 +144,7 @@ void CameraMoves::CheckCameraShake() {
   Random& rng = random ? *random : Random::Global();
   const float a = rng.Range(-shakeInt, shakeInt);
   const float b = rng.Range(-shakeInt, shakeInt);
+  if (GameSettings::ReduceMotion()) return;
   const Vector3 e = camera->transform().localEulerAngles();
   camera->transform().SetLocalEulerAngles({e.x + a, e.y + b, e.z});
 }

@@ -41,6 +41,8 @@ class CameraMoves {
   // The random source of the shake offsets; null means Random::Global().
   Random* random = nullptr;
 
+  // With reduce motion on, the offsets are drawn as ever (the random source
+  // stays on the same sequence) and not applied.
   void CameraShake(float shakeInt, float decrease, bool constant);
   void CheckCameraShake();
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include "core/GameSettings.h"
 #include "core/SceneNames.h"
+#include "platform/ui/RectMirror.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/base/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -33,7 +35,23 @@ void GameGUI::SetObjectActive(const Ref<GameObject>& object, bool active) {
 }
 
 
-void GameGUI::Start() { StartSequence(IE_StartUp()); }
+void GameGUI::Start() {
+  if (GameSettings* settings = GameSettings::Instance()) {
+    settings->OnComfortChanged.Subscribe(this, [this](const ComfortOptions& o) { SetLeftHanded(o.leftHanded); });
+    SetLeftHanded(settings->comfort.leftHanded);
+  }
+  StartSequence(IE_StartUp());
+}
+
+void GameGUI::SetLeftHanded(bool left) {
+  if (left == _leftHanded) return;
+  _leftHanded = left;
+  Component* controls[] = {moveJoy.Get(), lookPad.Get(), helpButton.Get()};
+  for (Component* c : controls)
+    if (auto* rect = c ? dynamic_cast<RectTransform*>(&c->transform()) : nullptr) MirrorHorizontally(*rect);
+  if (GameObject* pause = pauseButton.Get())
+    if (auto* rect = dynamic_cast<RectTransform*>(&pause->transform())) MirrorHorizontally(*rect);
+}
 
 Sequence GameGUI::IE_StartUp() {
   co_await Seconds(STARTUP_DELAY);

@@ -150,6 +150,13 @@ class GameGUI : public Singleton<GameGUI> {
   bool playAccepted() const { return _playAccepted; }
   bool goingToMenu() const { return _goingToMenu; }
 
+  // --- handedness (RectMirror.h) --------------------------------------------------
+  // Left-handed: the move joystick, the look pad, the pause and the hint
+  // buttons mirrored left to right; follows the comfort option from start
+  // and whenever it changes; at once, also in a level.
+  void SetLeftHanded(bool leftHanded);
+  bool leftHanded() const { return _leftHanded; }
+
   // --- fades (delay 0: the overlay's own configured delay) ----------------------
   void Fade(float delay, bool forward);
   void FadeHint(float delay, bool forward);
@@ -289,6 +296,7 @@ class GameGUI : public Singleton<GameGUI> {
   static bool SliderValue(const Ref<Slider>& slider, const char* name, float& value);
 
   bool _isSolvingPuzzle = false;
+  bool _leftHanded = false;  // the HUD is mirrored
   bool _playAccepted = false;
   bool _goingToMenu = false;
   // Set by HideHudForLevelEnd until the level unloads.

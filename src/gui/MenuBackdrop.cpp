@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/GameSettings.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Scalar.h"
@@ -16,7 +17,9 @@ void MenuBackdrop::Awake() {
 
 void MenuBackdrop::Update() {
   // Kept in one turn so a long run never loses float precision.
-  _angle = std::fmod(_angle + degreesPerSecond * Time::deltaTime, 360.0f);
+  const float speed = GameSettings::ReduceMotion() ? degreesPerSecond * ComfortOptions::REDUCED_BACKDROP_SPEED
+                                                  : degreesPerSecond;
+  _angle = std::fmod(_angle + speed * Time::deltaTime, 360.0f);
   Apply();
 }
 

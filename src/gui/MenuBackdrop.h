@@ -2,7 +2,8 @@
 // MenuBackdrop: moves its object (the menu's backdrop camera) on a slow
 // circle around `center`, always looking at `center` raised by `lookHeight`.
 // The angle advances by degreesPerSecond x Time::deltaTime each frame from
-// `startAngle` (degrees, 0 = on the -z side of the centre, looking +z).
+// `startAngle` (degrees, 0 = on the -z side of the centre, looking +z); at
+// ComfortOptions::REDUCED_BACKDROP_SPEED of that while reduce motion is on.
 // Units: metres, degrees, seconds. Main thread only.
 #include "platform/engine/Reflection.h"
 #include "platform/math/Vector.h"

@@ -367,6 +367,7 @@ Sequence PuzzleBase::IE_PanCamera(bool panIn) {
   CameraGlide glide;
   glide.duration = PAN_SECONDS;
   if (GameGUI* g = gui.Get()) glide.curve = g->lerpCurve;
+  glide.gentle = GameSettings::ReduceMotion();
   glide.clampBeforeCurve = true;
   glide.onStep = [blur, panIn](float t) {
     if (DepthOfField* d = blur.Get()) d->aperture = panIn ? Lerp(0.0f, PAN_APERTURE, t) : Lerp(PAN_APERTURE, 0.0f, t);

@@ -11,6 +11,8 @@ namespace tv {
 void PlayerController::Awake() {
   World::Current().sceneManager().AddSceneUnloaded(this, "PlayerController.OnSceneUnloaded",
                                                    [this](SceneHandle scene) { OnSceneUnloaded(scene); });
+  if (GameSettings* settings = GameSettings::Instance())
+    settings->OnComfortChanged.Subscribe(this, [this](const ComfortOptions& options) { ApplyComfort(options); });
 }
 
 void PlayerController::Init() {
@@ -23,10 +25,21 @@ void PlayerController::Init() {
   _startPosition = found->transform().position();
   _startRotation = found->transform().rotation();
   found->ReInitMouseLook();
+  if (Camera* camera = found->playerCamera()) _sceneFieldOfView = camera->fieldOfView;
   ApplyToController(*found);
 }
 
+void PlayerController::ApplyComfort(const ComfortOptions& options) {
+  FirstPersonController* fpc = _boundController.Get();
+  if (!fpc) return;
+  fpc->invertLook = options.invertLook;
+  if (Camera* camera = fpc->playerCamera()) camera->fieldOfView = options.fieldOfView.value_or(_sceneFieldOfView);
+}
+
 void PlayerController::ApplyToController(FirstPersonController& fpc) {
+  if (GameSettings* settings = GameSettings::Instance()) {
+    if (_boundController.Get() == &fpc) ApplyComfort(settings->comfort);
+  }
   if (_requestedControls) fpc.SetEnabled(*_requestedControls);
   if (_requestedCamera)
     if (Camera* camera = fpc.playerCamera()) camera->SetEnabled(*_requestedCamera);

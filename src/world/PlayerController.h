@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/ComfortOptions.h"
 #include "core/Singleton.h"
 #include "gui/UIAlpha.h"
 #include "platform/engine/Reflection.h"
@@ -50,6 +51,11 @@ class PlayerController : public Singleton<PlayerController> {
   // The bound controller's look re-initialisation (sensitivities 0.5 / 0.5;
   // the option's sensitivity belongs to the look pad, set by the GUI).
   void ReInitMouseLook();
+
+  // The comfort options that reach the player: invert look on the bound
+  // controller; the player camera's field of view (the option's, else the one
+  // the level scene gave it). Runs at every bind and when the options change.
+  void ApplyComfort(const ComfortOptions& options);
 
   // The player's body (null before a level is bound).
   Transform* PlayerTransform() const;
@@ -92,6 +98,7 @@ class PlayerController : public Singleton<PlayerController> {
   Quaternion _startRotation = Quaternion::Identity();
   std::optional<bool> _requestedControls;
   std::optional<bool> _requestedCamera;
+  float _sceneFieldOfView = 60.0f;  // the bound level's player camera, as loaded
 };
 
 }  // namespace tv

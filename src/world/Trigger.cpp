@@ -2,6 +2,7 @@
 
 #include "audio/AudioGame.h"
 #include "audio/AudioManager.h"
+#include "core/GameSettings.h"
 #include "gui/GameGUI.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Time.h"
@@ -34,6 +35,7 @@ CameraGlide TriggerGlide() {
   glide.position = glide.rotation = GlidePath::Linear;
   if (GameGUI* gui = GameGUI::Instance()) glide.curve = gui->lerpCurve;
   glide.clampBeforeCurve = true;
+  glide.gentle = GameSettings::ReduceMotion();
   glide.proceed = [] {
     GameGUI* gui = GameGUI::Instance();
     return !gui || !gui->cameraMoves().blocked();

@@ -28,7 +28,10 @@ Sequence IE_GlideCamera(Ref<Camera> camera, CameraPose from, CameraPose to, Came
   float t = 0.0f;
   while (Camera* c = camera.Get()) {
     t = glide.duration <= 0.0f ? std::max(t, 1.0f) : t + Time::deltaTime / glide.duration;
-    const float w = glide.curve ? glide.curve->Evaluate(glide.clampBeforeCurve ? Clamp01(t) : t) : t;
+    const float u = Clamp01(t);
+    const float w = glide.gentle  ? u * u * (3.0f - 2.0f * u)
+                    : glide.curve ? glide.curve->Evaluate(glide.clampBeforeCurve ? u : t)
+                                  : t;
     SetPose(*c, GlidePose(from, to, glide.position, glide.rotation, w));
     if (glide.onStep) glide.onStep(t);
     if (t >= 1.0f) co_return;

@@ -32,7 +32,8 @@ void SetPose(Camera& camera, const CameraPose& pose);
 enum class GlidePath { Linear, Spherical };
 
 // How a glide steps. Each step: t += deltaTime / duration (a duration <= 0
-// reaches 1 at once); weight = curve(t, clamped first if asked) or t itself;
+// reaches 1 at once); weight = curve(t, clamped first if asked) or t itself,
+// or with `gentle` the smooth step 3u^2 - 2u^3 of u = t clamped (no overshoot);
 // pose the camera at that weight; onStep(t); end once t >= 1, else wait for
 // the end of the frame. The first step runs when the glide starts.
 struct CameraGlide {
@@ -41,6 +42,7 @@ struct CameraGlide {
   GlidePath rotation = GlidePath::Linear;
   std::optional<Curve> curve;           // none: the weight is t
   bool clampBeforeCurve = false;        // t clamped to 0..1 before the curve
+  bool gentle = false;                  // the smooth step instead of the curve
   std::function<void(float t)> onStep;  // after each pose; t not clamped
   std::function<bool()> proceed;        // asked after every wait; false ends it
 };

@@ -50,6 +50,7 @@ void FirstPersonController::Reflect(Reflector<FirstPersonController>& r) {
       .Field("cameraHeight", &FirstPersonController::cameraHeight)
       .Field("controlsEnabled", &FirstPersonController::controlsEnabled)
       .Field("mouseLook", &FirstPersonController::mouseLook)
+      .Field("invertLook", &FirstPersonController::invertLook)
       .Method("ReInitMouseLook", &FirstPersonController::ReInitMouseLook)
       .Method("SetControlsEnabled", &FirstPersonController::SetControlsEnabled);
 }
@@ -191,7 +192,7 @@ void FirstPersonController::PhysicsStep(PhysicsSystem& system, float dt) {
     Vector2 look = ReadLookInput();
     if (look.x != 0.0f || look.y != 0.0f) {
       _bodyTarget = (_bodyTarget * Quaternion::Euler(0, look.x * xSensitivity, 0)).Normalized();
-      _cameraTarget = Pitched(_cameraTarget, -look.y * ySensitivity, minimumPitch, maximumPitch);
+      _cameraTarget = Pitched(_cameraTarget, (invertLook ? look.y : -look.y) * ySensitivity, minimumPitch, maximumPitch);
     }
     t.SetLocalRotation(_bodyTarget);
     if (Camera* camera = _camera.Get()) camera->transform().SetLocalRotation(_cameraTarget);

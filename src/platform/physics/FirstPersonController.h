@@ -24,7 +24,8 @@
 //    "Look X"/"Look Y", plus AddLookInput, plus on desktop the mouse delta
 //    x 0.1 while the right button is held or the left button was pressed
 //    on empty space, from the frame after the press) turns the look targets: yaw on the body by
-//    x * xSensitivity degrees, pitch on the camera by -y * ySensitivity,
+//    x * xSensitivity degrees, pitch on the camera by -y * ySensitivity
+//    (+y with invertLook),
 //    pitch clamped to minimumPitch..maximumPitch (positive looks down);
 //    the body's and the camera's local rotations are set to the targets;
 //  - with controls off: no input is read (code input is dropped), no
@@ -64,6 +65,7 @@ class FirstPersonController : public Component {
   float cameraHeight = 1.6f;  // above the feet, for a camera created by Awake
   bool controlsEnabled = true;
   bool mouseLook = true;
+  bool invertLook = false;  // a player's option: up on the pad or mouse looks down
 
   static void Reflect(Reflector<FirstPersonController>& r);
 

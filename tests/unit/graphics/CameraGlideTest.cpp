@@ -92,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
                       GlideCase{"CurveAtClampedT", 0.5f, 0.3f, GlidePath::Linear, RiseAndFall(), true, 2, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Gentle (reduce motion): the same steps on the same frames, the weight the
+// smooth step of the clamped t whatever the curve, so it never passes the end.
+TEST_F(CameraGlideTest, GentleKeepsTheStepsAndEasesWithoutOvershoot) {
+  CameraGlide glide;
+  glide.duration = 1.0f;
+  glide.curve = RiseAndFall();
+  glide.gentle = true;
+  std::vector<float> distances;
+  glide.onStep = [&](float) { distances.push_back(Vector3::Distance(camera->transform().position(), from.position)); };
+  Time::deltaTime = 0.25f;
+  const SequenceId id = runner->StartSequence(IE_GlideCamera(camera, from, to, std::move(glide)));
+  for (int i = 0; i < 100 && runner->IsSequenceRunning(id); ++i) world.Tick(0.25f);
+  ASSERT_EQ(distances.size(), 4u) << "as many steps as without it";
+  const float total = Vector3::Distance(to.position, from.position);
+  const float expected[] = {0.15625f, 0.5f, 0.84375f, 1.0f};  // 3u^2 - 2u^3 at u = 0.25 ... 1
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(distances[i] / total, expected[i], 1e-4f) << i;
+}
+
 TEST_F(CameraGlideTest, SphericalTurnsThePositionAboutTheOriginLinearCutsAcross) {
   from = {{2, 0, 0}, Quaternion::Identity()};
   to = {{0, 2, 0}, Quaternion::Euler(0, 90, 0)};

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "GuiTestUtil.h"
+#include "core/GameSettings.h"
+#include "platform/base/Config.h"
 #include "gui/GameGUI.h"
+#include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/math/Random.h"
@@ -92,6 +95,33 @@ INSTANTIATE_TEST_SUITE_P(Shakes, ShakeRunTest,
                                            ShakeRun{"Short", 0.045f, 0.01f, 4, 6},
                                            ShakeRun{"Negative", -0.1f, 0.01f, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Reduce motion: the shake runs its frames and draws its offsets from the
+// same random source, and the camera does not move; the source stays where
+// it would be without the option (later seeded draws are the same).
+TEST_F(GameGuiCameraTest, ReduceMotionDrawsTheShakeButAppliesNone) {
+  ASSERT_TRUE(Config::Global().LoadFile(Config::DefaultPath()).ok());
+  GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
+  GameSettings& settings = world.CreateObject("GameSettings").AddComponent<GameSettings>();
+  ComfortOptions options;
+  options.reduceMotion = true;
+  settings.SetComfort(options);
+  Camera& camera = MakePuzzleCamera(true);
+  Random seeded(77), reference(77);
+  gui->cameraMoves().random = &seeded;
+  gui->CameraShake(0.4f, 0.0017f, true);
+  int frames = 0, draws = 0;
+  while (gui->cameraMoves().cameraShake && frames < 400) {
+    gui->cameraMoves().CheckCameraShake();
+    ++frames;
+    if (gui->cameraMoves().shakeInt > 0) draws += 2;
+    EXPECT_EQ(camera.transform().localRotation(), Quaternion::Identity()) << "frame " << frames;
+  }
+  EXPECT_EQ(frames, 237) << "the same frames as with the option off";
+  for (int i = 0; i < draws; ++i) reference.Range(-1.0f, 1.0f);
+  EXPECT_EQ(seeded.Range(0.0f, 1.0f), reference.Range(0.0f, 1.0f));
+  GameSettings::SetStoreFactory({});
+}
 
 struct ShakeCall {
   float intensity, decrease;

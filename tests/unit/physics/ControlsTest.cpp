@@ -12,6 +12,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/physics/LookPad.h"
 #include "platform/physics/MoveJoystick.h"
+#include "platform/ui/RectMirror.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 
 namespace tv::test {
@@ -105,6 +107,33 @@ TEST_F(Controls, ReleaseFromCodeEndsTheDragUntilTheFingerLifts) {
   Touch(1, B, 150, 150);
   Touch(1, M, 150, 125);
   EXPECT_NEAR(stick->output().y, -0.5f, 1e-4f) << "a new press takes it again";
+}
+
+// A left-handed layout mirrors the stick to the bottom right while a finger
+// drags the look pad and another holds the stick: neither drag ends.
+TEST_F(Controls, MirroringTheStickMidDragEndsNoDrag) {
+  Touch(0, B, 150, 150);
+  Touch(0, M, 175, 150);
+  Touch(1, B, 640, 360);
+  Touch(1, M, 650, 360);
+  auto& rect = dynamic_cast<RectTransform&>(stick->transform());
+  MirrorHorizontally(rect);
+  Tick();
+  EXPECT_TRUE(stick->isHeld());
+  EXPECT_TRUE(pad->isHeld());
+  Touch(1, M, 670, 360);
+  EXPECT_NEAR(pad->lastDelta().x, 20.0f, 1e-4f) << "the look drag goes on";
+  Touch(0, M, 200, 150);
+  EXPECT_TRUE(stick->isHeld()) << "the stick keeps its finger";
+  Touch(0, E, 200, 150);
+  Touch(1, E, 670, 360);
+  Touch(2, B, 1280 - 150, 150);
+  Touch(2, M, 1280 - 150, 175);
+  EXPECT_NEAR(stick->output().y, 0.5f, 1e-4f) << "the mirrored stick takes presses at the bottom right";
+  MirrorHorizontally(rect);
+  EXPECT_EQ(rect.anchoredPosition(), (Vector2{150, 150})) << "twice gives it back";
+  EXPECT_EQ(rect.anchorMin(), Vector2::Zero());
+  EXPECT_EQ(rect.anchorMax(), Vector2::Zero());
 }
 
 TEST_F(Controls, HidingTheStickMidDragEndsIt) {

@@ -133,6 +133,16 @@ TEST_F(RoomTest, LookTurnsBodyAndCameraAndClampsPitch) {
   EXPECT_NEAR(CameraTransform().localEulerAngles().y, 0.0f, 1e-3f) << "yaw stays on the body";
 }
 
+TEST_F(RoomTest, InvertLookTurnsPitchTheOtherWayAndLeavesYaw) {
+  player->invertLook = true;
+  Tick();
+  player->AddLookInput({10, 5});
+  Tick();
+  EXPECT_NEAR(Yaw(), 20.0f, 1e-3f);
+  EXPECT_NEAR(DeltaAngle(0, CameraTransform().localEulerAngles().x), 10.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(player->ySensitivity, 2.0f) << "separate from the sensitivity";
+}
+
 // A checkpoint placement turns the body and levels the camera from code.
 void PlaceAtCheckpoint(FirstPersonController& p) {
   p.transform().SetPositionAndRotation({1, 0, 1}, Quaternion::Euler(0, 90, 0));

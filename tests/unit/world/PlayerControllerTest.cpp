@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/RegisterGraphics.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/FirstPersonController.h"
@@ -375,3 +376,67 @@ TEST_F(LoadFlow, ABlockSetInTheMenuOutlivesALevelUnload) {
 }
 
 }  // namespace
+
+// --- comfort options ----------------------------------------------------------------
+
+TEST_F(PlayerTest, ComfortOptionsReachThePlayerCameraAndLookOnly) {
+  LoadMenuAndLevel();
+  PlayerController* pc = PlayerController::Instance();
+  GameSettings* settings = GameSettings::Instance();
+  ASSERT_TRUE(pc && settings);
+  Camera& puzzleCamera = world.CreateObject("PuzzleCamera").AddComponent<Camera>();
+  puzzleCamera.fieldOfView = 45.0f;
+  pc->Init();
+  Camera* camera = Fpc()->playerCamera();
+  ASSERT_NE(camera, nullptr);
+  const float sceneFov = camera->fieldOfView;
+  EXPECT_FALSE(Fpc()->invertLook);
+
+  ComfortOptions options;
+  options.fieldOfView = 84.0f;
+  options.invertLook = true;
+  settings->SetComfort(options);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 84.0f);
+  EXPECT_TRUE(Fpc()->invertLook);
+  EXPECT_FLOAT_EQ(puzzleCamera.fieldOfView, 45.0f) << "the puzzle camera is not changed";
+
+  settings->SetComfort(ComfortOptions{});
+  EXPECT_FLOAT_EQ(camera->fieldOfView, sceneFov) << "no option: the scene's field of view again";
+  EXPECT_FALSE(Fpc()->invertLook);
+}
+
+TEST_F(PlayerTest, ANewLevelBindGetsTheOptionsChosenBefore) {
+  LoadMenuAndLevel();
+  ComfortOptions options;
+  options.fieldOfView = 55.0f;
+  GameSettings::Instance()->SetComfort(options);
+  PlayerController::Instance()->Init();
+  EXPECT_FLOAT_EQ(Fpc()->playerCamera()->fieldOfView, 55.0f);
+}
+
+TEST_F(PlayerTest, LeftHandedMirrorsTheControlsAndTheCornerButtonsAtOnce) {
+  LoadMenuAndLevel();
+  GameGUI& gui = AddGui();
+  auto& pause = RectTransform::Create("Pause", nullptr);
+  pause.SetAnchorMin({1, 1});
+  pause.SetAnchorMax({1, 1});
+  pause.SetAnchoredPosition({-60, -60});
+  gui.pauseButton = &pause.gameObject();
+  Tick();
+  auto& stick = dynamic_cast<RectTransform&>(moveJoy->transform());
+  const Vector2 stickMin = stick.anchorMin(), stickMax = stick.anchorMax(), stickAt = stick.anchoredPosition();
+  ComfortOptions options;
+  options.leftHanded = true;
+  GameSettings::Instance()->SetComfort(options);
+  EXPECT_TRUE(gui.leftHanded());
+  EXPECT_FLOAT_EQ(stick.anchorMin().x, 1.0f - stickMax.x);
+  EXPECT_FLOAT_EQ(stick.anchorMax().x, 1.0f - stickMin.x);
+  EXPECT_FLOAT_EQ(stick.anchoredPosition().x, -stickAt.x);
+  EXPECT_EQ(pause.anchorMin(), (Vector2{0, 1}));
+  EXPECT_EQ(pause.anchoredPosition(), (Vector2{60, -60}));
+  GameSettings::Instance()->SetComfort(options);
+  EXPECT_EQ(pause.anchoredPosition(), (Vector2{60, -60})) << "the same option twice mirrors once";
+  GameSettings::Instance()->SetComfort(ComfortOptions{});
+  EXPECT_EQ(pause.anchorMin(), (Vector2{1, 1}));
+  EXPECT_EQ(stick.anchoredPosition(), stickAt);
+}
