@@ -105,6 +105,7 @@ bool App::Start(std::string& error) {
   if (!_cl.script.empty()) {
     _driver = std::make_unique<ScriptDriver>(*_world);
     RegisterScriptCommands(*this, *_driver);
+    if (!_cl.scriptDir.empty()) _driver->SetScenarioFolder(_cl.scriptDir);
     if (Status loaded = _driver->LoadFile(_cl.script); !loaded) {
       error = "script rejected: " + loaded.error();
       return false;

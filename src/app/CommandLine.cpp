@@ -5,10 +5,10 @@
 namespace tv {
 
 const char* CommandLineUsage() {
-  return "usage: tovrin [--headless] [--script FILE] [--frames N] [--dt SECONDS] [--data-dir DIR]\n"
-         "              [--config FILE] [--log-level debug|info|warning|error] [--screenshot DIR]\n"
-         "              [--scene NAME|FILE] [--assets DIR] [--size WxH] [--timings] [--seed N]\n"
-         "              [--fixtures] [--build-list FILE]\n";
+  return "usage: tovrin [--headless] [--script FILE] [--script-dir DIR] [--frames N] [--dt SECONDS]\n"
+         "              [--data-dir DIR] [--config FILE] [--log-level debug|info|warning|error]\n"
+         "              [--screenshot DIR] [--scene NAME|FILE] [--assets DIR] [--size WxH]\n"
+         "              [--timings] [--seed N] [--fixtures] [--build-list FILE]\n";
 }
 
 template <typename T> static bool ParseNumber(const std::string& s, T& out) {
@@ -34,6 +34,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--fixtures") cl.fixtures = true;
     else if (a == "--help" || a == "-h") cl.help = true;
     else if (a == "--script") { if (!value(cl.script)) return std::nullopt; }
+    else if (a == "--script-dir") { if (!value(cl.scriptDir)) return std::nullopt; }
     else if (a == "--data-dir") { if (!value(cl.dataDir)) return std::nullopt; }
     else if (a == "--config") { if (!value(cl.configFile)) return std::nullopt; }
     else if (a == "--log-level") { if (!value(cl.logLevel)) return std::nullopt; }

@@ -1,6 +1,6 @@
 #pragma once
 // The game's command line.
-//   tovrin [--headless] [--script FILE] [--frames N] [--dt SECONDS]
+//   tovrin [--headless] [--script FILE] [--script-dir DIR] [--frames N] [--dt SECONDS]
 //          [--data-dir DIR] [--config FILE] [--log-level LEVEL]
 //          [--screenshot DIR] [--scene NAME|FILE] [--assets DIR]
 //          [--size WxH] [--timings] [--seed N] [--fixtures] [--build-list FILE]
@@ -13,6 +13,9 @@ namespace tv {
 struct CommandLine {
   bool headless = false;
   std::string script;
+  // The scenario folder of the script's includes (default: the script's own
+  // folder; given when the script was copied elsewhere first).
+  std::string scriptDir;
   int frames = -1;  // -1: run until quit
   float dt = 1.0f / 60.0f;
   bool fixedStep = false;  // true in headless runs and whenever --dt is given

@@ -1,9 +1,13 @@
 #include "app/ScriptDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/JsonDiff.h"
 
 #include "platform/base/Log.h"
 #include "platform/engine/SceneLoader.h"
@@ -85,7 +89,8 @@ void ScriptDriver::RegisterCommand(const std::string& name, CommandFactory facto
 }
 
 void ScriptDriver::Fail(const ScriptLine& line, const std::string& message) {
-  std::string text = "script line " + std::to_string(line.number) + ": " + message + "  [" + line.text + "]";
+  std::string text = "script line " + std::to_string(line.number) + (line.origin.empty() ? "" : " of " + line.origin) +
+                     ": " + message + "  [" + line.text + "]";
   LogError(text);
   _failures.push_back(text);
 }
@@ -231,7 +236,34 @@ static bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-Result<StepFn> ScriptDriver::Build(const ScriptLine& line) {
+static bool ReadWhole(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+std::string ScriptDriver::ScenarioFolder() const { return _folder.empty() ? std::string(".") : _folder; }
+
+Result<std::string> ScriptDriver::ResolveInScenario(const std::string& from, const std::string& name) const {
+  namespace fs = std::filesystem;
+  if (name.empty() || fs::path(name).is_absolute())
+    return Failure{"'" + name + "' is not a path inside the scenario folder"};
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(ScenarioFolder(), ec), ec);
+  const fs::path file = fs::weakly_canonical(fs::absolute(fs::path(from) / name, ec), ec);
+  if (ec) return Failure{"'" + name + "' cannot be resolved"};
+  // Compared part by part, so "/a/bc" does not pass for a folder "/a/b"
+  // (links are resolved first: a link out of the folder stays out).
+  auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (rootEnd != root.end() || fileAt == file.end())
+    return Failure{"'" + name + "' lies outside the scenario folder " + root.string()};
+  return file.string();
+}
+
+Result<StepFn> ScriptDriver::Build(const ScriptLine& line, const std::string& folder) {
   const auto& w = line.words;
   const std::string& cmd = w[0];
   if (cmd == "wait") {
@@ -324,6 +356,25 @@ Result<StepFn> ScriptDriver::Build(const ScriptLine& line) {
       return StepStatus::Done;
     };
   }
+  if (cmd == "compare") {
+    if (w.size() != 3 || w[1] != "save") return Failure{"compare save FILE"};
+    Result<std::string> path = ResolveInScenario(folder, w[2]);
+    if (!path) return Failure{"compare save: " + path.error()};
+    std::string text;
+    if (!ReadWhole(path.value(), text)) return Failure{"compare save: " + w[2] + " cannot be read"};
+    auto expected = std::make_shared<ojson>(ojson::parse(text, nullptr, false));
+    if (expected->is_discarded()) return Failure{"compare save: " + w[2] + " is not valid JSON"};
+    return [line, expected](ScriptDriver& d) {
+      auto rec = d._saveSource ? d._saveSource() : std::nullopt;
+      if (!rec) {
+        d.Fail(line, "there is no save record to compare");
+        return StepStatus::Done;
+      }
+      for (const std::string& difference : JsonDifferences(*rec, *expected))
+        d.Fail(line, "the save record differs from " + line.words[2] + " at " + difference);
+      return StepStatus::Done;
+    };
+  }
   if (cmd == "quit") {
     return [](ScriptDriver& d) {
       d._finished = true;
@@ -335,19 +386,46 @@ Result<StepFn> ScriptDriver::Build(const ScriptLine& line) {
   return it->second(line);
 }
 
-Status ScriptDriver::LoadText(const std::string& text, const std::string& origin) {
+Status ScriptDriver::Parse(const std::string& text, const std::string& origin, const std::string& lineOrigin,
+                           const std::string& folder, std::vector<std::string>& chain, std::vector<Step_>& steps) {
   std::istringstream in(text);
   std::string raw;
   int number = 0;
-  std::vector<Step_> steps;
   while (std::getline(in, raw)) {
     ++number;
-    ScriptLine line{number, raw, SplitWords(raw)};
+    ScriptLine line{number, raw, lineOrigin, SplitWords(raw)};
     if (line.words.empty()) continue;
-    Result<StepFn> fn = Build(line);
-    if (!fn) return Failure{origin + ":" + std::to_string(number) + ": " + fn.error()};
+    const std::string where = origin + ":" + std::to_string(number) + ": ";
+    if (line.words[0] == "include") {
+      if (line.words.size() != 2) return Failure{where + "include FILE"};
+      const std::string& name = line.words[1];
+      Result<std::string> path = ResolveInScenario(folder, name);
+      if (!path) return Failure{where + "include " + path.error()};
+      if (std::find(chain.begin(), chain.end(), path.value()) != chain.end())
+        return Failure{where + "include " + name + ": the file is already being included (a loop)"};
+      std::string included;
+      if (!ReadWhole(path.value(), included)) return Failure{where + "include " + name + ": cannot be read"};
+      namespace fs = std::filesystem;
+      std::error_code ec;
+      const fs::path root = fs::weakly_canonical(fs::absolute(ScenarioFolder(), ec), ec);
+      const std::string relative = fs::path(path.value()).lexically_relative(root).string();
+      chain.push_back(path.value());
+      Status parsed = Parse(included, relative, relative, fs::path(path.value()).parent_path().string(), chain, steps);
+      chain.pop_back();
+      if (!parsed) return parsed;
+      continue;
+    }
+    Result<StepFn> fn = Build(line, folder);
+    if (!fn) return Failure{where + fn.error()};
     steps.push_back({line, std::move(fn).value()});
   }
+  return {};
+}
+
+Status ScriptDriver::LoadText(const std::string& text, const std::string& origin) {
+  std::vector<Step_> steps;
+  std::vector<std::string> chain;
+  if (Status parsed = Parse(text, origin, "", ScenarioFolder(), chain, steps); !parsed) return parsed;
   _steps = std::move(steps);
   _current = 0;
   _finished = false;
@@ -355,11 +433,20 @@ Status ScriptDriver::LoadText(const std::string& text, const std::string& origin
 }
 
 Status ScriptDriver::LoadFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return Failure{path + ": cannot be read"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return LoadText(ss.str(), path);
+  namespace fs = std::filesystem;
+  std::string text;
+  if (!ReadWhole(path, text)) return Failure{path + ": cannot be read"};
+  if (_folder.empty()) _folder = fs::path(path).parent_path().string();
+  std::error_code ec;
+  std::vector<std::string> chain{fs::weakly_canonical(fs::absolute(path, ec), ec).string()};
+  std::vector<Step_> steps;
+  // The top script's own includes start from the scenario folder, which is
+  // not its folder when it was copied out first.
+  if (Status parsed = Parse(text, path, "", ScenarioFolder(), chain, steps); !parsed) return parsed;
+  _steps = std::move(steps);
+  _current = 0;
+  _finished = false;
+  return {};
 }
 
 void ScriptDriver::TraceFrame() {

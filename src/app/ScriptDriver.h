@@ -5,6 +5,16 @@
 // object paths ("Canvas/Menu/PlayButton") or unique object names.
 //   wait SECONDS | frames N | until EXPR [TIMEOUT] | pause | resume
 //   expect EXPR | dump save|scene|log FILE | trace FILE | quit
+//   include FILE | compare save FILE
+//   include: the steps of FILE in place of the line, read when the script
+//         is loaded. FILE is relative to the folder of the included file
+//         that names it (the scenario folder for the top script's own
+//         lines) and must lie inside the scenario folder; a
+//         missing file, one outside the folder or one that includes itself
+//         again rejects the script with one line.
+//   compare save: the live save record, whole, against the JSON file FILE
+//         (same rules as include; read when the script is loaded): one
+//         failure line per difference, named by its JSON pointer
 //   trace: from then on, one line a frame to FILE: the frame number and a
 //         hash of the world state (objects, transforms, the save record)
 //   EXPR: save /json/pointer OP VALUE | active NAME true|false
@@ -37,6 +47,9 @@ namespace tv {
 struct ScriptLine {
   int number = 0;
   std::string text;
+  // The included file the line comes from, relative to the scenario folder;
+  // empty for the top script.
+  std::string origin;
   std::vector<std::string> words;  // split on spaces; "quoted words" kept whole, quotes removed
 };
 
@@ -57,6 +70,11 @@ class ScriptDriver {
   // The live save record for `expect save ...` / `dump save`.
   void SetSaveSource(std::function<std::optional<ojson>()> source) { _saveSource = std::move(source); }
 
+  // The folder that `include` and `compare` files are read from and must
+  // stay inside; by default the folder of the file given to LoadFile (set
+  // it when the script was copied elsewhere first), else the working folder.
+  void SetScenarioFolder(std::string folder) { _folder = std::move(folder); }
+
   // A failure names the origin and the line; nothing of a bad script is kept.
   Status LoadFile(const std::string& path);
   Status LoadText(const std::string& text, const std::string& origin);
@@ -74,13 +92,25 @@ class ScriptDriver {
   GameObject* FindNamed(const std::string& name) const;
   // Evaluates an expectation; fills `why` when it does not hold.
   bool Evaluate(const std::vector<std::string>& words, size_t first, std::string& why) const;
+  // A file named by a step, relative to `from` (a folder inside the scenario
+  // folder), refused when it lies outside the scenario folder.
+  Result<std::string> ResolveInScenario(const std::string& from, const std::string& name) const;
   // Checks an expectation's syntax without evaluating it.
   static Status CheckExpression(const std::vector<std::string>& words, size_t first);
 
   static std::vector<std::string> SplitWords(const std::string& text);
 
  private:
-  Result<StepFn> Build(const ScriptLine& line);
+  struct Step_ {
+    ScriptLine line;
+    StepFn fn;
+  };
+  // Reads `text` into `steps`, expanding includes; `folder` is where its
+  // relative names start, `chain` the files being read (to refuse a loop).
+  Status Parse(const std::string& text, const std::string& origin, const std::string& lineOrigin,
+               const std::string& folder, std::vector<std::string>& chain, std::vector<Step_>& steps);
+  Result<StepFn> Build(const ScriptLine& line, const std::string& folder);
+  std::string ScenarioFolder() const;
   void TraceFrame();
   std::optional<ojson> Value(const std::vector<std::string>& words, size_t first, size_t& next,
                              std::string& why) const;
@@ -88,10 +118,7 @@ class ScriptDriver {
   World& _world;
   std::map<std::string, CommandFactory> _commands;
   std::function<std::optional<ojson>()> _saveSource;
-  struct Step_ {
-    ScriptLine line;
-    StepFn fn;
-  };
+  std::string _folder;
   std::vector<Step_> _steps;
   std::unique_ptr<std::ofstream> _trace;
   size_t _current = 0;

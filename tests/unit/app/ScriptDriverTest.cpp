@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--frames"}, false}, ArgsCase{{"--frames", "-3"}, false}, ArgsCase{{"--dt", "0"}, false},
                       ArgsCase{{"--size", "720x1280"}, true}, ArgsCase{{"--size", "big"}, false},
                       ArgsCase{{"--fixtures", "--scene", "f.scene.json"}, true},
+                      ArgsCase{{"--script", "s", "--script-dir", "d"}, true}, ArgsCase{{"--script-dir"}, false},
                       ArgsCase{{"--bogus"}, false}));
 
 }  // namespace
