@@ -432,6 +432,9 @@ TEST_F(Level1Test, TheSecondPlateLogsItsEventBeforeTheRiseAndTheDoorPuzzleEndsTh
   const size_t before = Events()->QueuedCount();
   level->groundTriggerSecondTovrin->TriggerAction().Invoke();
   EXPECT_EQ(Events()->QueuedCount(), before + 1);
+  EXPECT_FLOAT_EQ(ModelZ(level->secondTovrin.Get()), -8.8f) << "the event comes before the rise";
+  Seconds(2.8f);  // 2 s wait, 0.7 s dust: the rise is under way
+  EXPECT_GT(ModelZ(level->secondTovrin.Get()), -8.8f);
   EXPECT_EQ(level->_secondTovrinCurrentTier, 1);
   EXPECT_TRUE((*Record().triggerStates)[1]);
   EXPECT_FALSE((*Record().triggerStates)[0]);
