@@ -479,6 +479,18 @@ void GameSettings::SetComfort(const ComfortOptions& options) {
   OnComfortChanged.Raise(comfort);
 }
 
+void GameSettings::SetComfortFromText(const std::string& text) {
+  ComfortReadReport report;
+  Result<ComfortOptions> read = ReadComfort(text, &report);
+  if (!read.ok()) {
+    LogWarning("SetComfortFromText: '", text, "' is ", read.error(), "; the options stay");
+    return;
+  }
+  if (!report.mended.empty()) LogWarning("SetComfortFromText: ", report.mended);
+  SetComfort(read.value());
+  LogInfo("Comfort options set: ", WriteComfort(comfort));
+}
+
 bool GameSettings::ReduceMotion() {
   const GameSettings* settings = Instance();
   return settings && settings->comfort.reduceMotion;

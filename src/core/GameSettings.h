@@ -140,6 +140,10 @@ class GameSettings : public Singleton<GameSettings> {
   void LoadComfort();
   // Replaces `comfort` and raises OnComfortChanged; writes nothing.
   void SetComfort(const ComfortOptions& options);
+  // SetComfort with options read as the stored entry is read (members it
+  // lacks keep the defaults, mends logged); text that is no JSON object is
+  // refused with one line and changes nothing. For scripts and tools.
+  void SetComfortFromText(const std::string& text);
   // Durable write of `comfort` (the store's whole image, as SaveAll); false
   // (one line) on failure, `comfort` kept for the next try.
   bool SaveComfort();
@@ -170,7 +174,8 @@ class GameSettings : public Singleton<GameSettings> {
         .Method("CompleteLevel", &GameSettings::CompleteLevel)
         .Method("SaveAll", &GameSettings::SaveAll)
         .Method("OnSoundsButton", &GameSettings::OnSoundsButton)
-        .Method("OnMusicButton", &GameSettings::OnMusicButton);
+        .Method("OnMusicButton", &GameSettings::OnMusicButton)
+        .Method("SetComfortFromText", &GameSettings::SetComfortFromText);
   }
 
  protected:

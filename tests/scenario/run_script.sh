@@ -4,7 +4,8 @@
 # ${OUT} in the script is replaced by OUTDIR; each check= requires that
 # OUTDIR/FILE exists and contains TEXT. Set KEEP_DATA=1 to keep OUTDIR/data
 # from an earlier run (for tests that start the game twice), WINDOWED=1 to
-# run with a window (under a display such as Xvfb) instead of headless.
+# run with a window (under a display such as Xvfb) instead of headless,
+# FIRST_STEPS="step..." to run those script lines (one a line) before the script's own.
 set -u
 game=$1 script=$2 expected=$3 out=$4; shift 4
 checks=()
@@ -15,7 +16,7 @@ else
   rm -rf "$out"
 fi
 mkdir -p "$out"
-sed "s#\${OUT}#$out#g" "$script" > "$out/run.script"
+{ [ -n "${FIRST_STEPS:-}" ] && printf '%s\n' "$FIRST_STEPS"; sed "s#\${OUT}#$out#g" "$script"; } > "$out/run.script"
 mode=(--headless)
 [ "${WINDOWED:-0}" = 1 ] && mode=()
 "$game" "${mode[@]}" --script "$out/run.script" --data-dir "$out/data" "$@" > "$out/stdout.txt" 2> "$out/stderr.txt"

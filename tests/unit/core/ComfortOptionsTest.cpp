@@ -144,5 +144,19 @@ TEST_F(ComfortStore, SavedOptionsSurviveARestartBesideAnUnchangedRecord) {
   EXPECT_EQ(CountContaining("Comfort"), 0);
 }
 
+TEST_F(ComfortStore, TextFromAScriptIsReadAsTheEntryIsAndBadTextChangesNothing) {
+  World world;
+  GameSettings& gs = Create(world);
+  gs.SetComfortFromText(R"({"reduceMotion":true,"textScale":2})");
+  EXPECT_TRUE(gs.comfort.reduceMotion);
+  EXPECT_FLOAT_EQ(gs.comfort.textScale, 1.5f);
+  EXPECT_EQ(CountContaining("SetComfortFromText: textScale 2 clamped to 1.5"), 1);
+  const ComfortOptions before = gs.comfort;
+  gs.SetComfortFromText("[true]");
+  EXPECT_EQ(gs.comfort, before);
+  EXPECT_EQ(CountContaining("SetComfortFromText: '[true]' is not a JSON object; the options stay"), 1);
+  EXPECT_EQ(StoredEntries().size(), 1u) << "nothing written";
+}
+
 }  // namespace
 }  // namespace tv
