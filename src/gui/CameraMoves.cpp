@@ -178,6 +178,12 @@ void CameraMoves::LookAtTarget(GameObject* cameraTarget, float lookDuration, flo
   TrackSequence(_lookSequence);
 }
 
+bool CameraMoves::IsLooking() const { return _lookSequence != 0 && _gui.IsSequenceRunning(_lookSequence); }
+
+void CameraMoves::EndLook() {
+  if (IsLooking()) _gui.StopSequence(_lookSequence);
+}
+
 Sequence CameraMoves::IE_LookAtTarget(Ref<GameObject> cameraTarget, float lookDuration, float lookTransitionDuration,
                                       float delay) {
   const Ref<GameGUI> gui = &_gui;

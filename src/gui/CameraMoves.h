@@ -54,6 +54,11 @@ class CameraMoves {
   Sequence IE_PeekAtTarget(Ref<GameObject> cameraTarget, float lookDuration, float delay, bool fadeOut);
   // The last sequence LookAtTarget started (0: none yet); not cleared when it ends.
   SequenceId lookSequence() const { return _lookSequence; }
+  // A look LookAtTarget started is still running.
+  bool IsLooking() const;
+  // Stops a running look where it is, without giving the view back (whoever
+  // ends it gives the view back itself); nothing when none runs.
+  void EndLook();
 
   // --- interruption ----------------------------------------------------------
   void Interrupt();

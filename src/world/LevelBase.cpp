@@ -58,6 +58,17 @@ void LevelBase::SetHintCompleted(int index) {
     LogWarning(Describe(), ": hints[", _currentHintIndex, "] is empty; no hint made available");
 }
 
+void LevelBase::GiveViewBackAfterRise() {
+  GameGUI* gui = GameGUI::Instance();
+  Camera* puzzleCamera = CameraMoves::PuzzleCamera();
+  if (!gui || !puzzleCamera || !puzzleCamera->enabled() || gui->IsSolvingPuzzle()) return;
+  if (PuzzleManager* manager = PuzzleManager::Instance())
+    for (const Ref<PuzzleBase>& puzzle : manager->puzzles)
+      if (const PuzzleBase* p = puzzle.Get(); p && (p->IsActive() || p->isPanning)) return;
+  gui->cameraMoves().EndLook();
+  gui->GoToFPSCamera();
+}
+
 void LevelBase::PanCameraOutro() { StartSequence(IE_PanCameraOutro()); }
 
 Sequence LevelBase::IE_PanCameraOutro() {

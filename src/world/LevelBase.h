@@ -56,6 +56,13 @@ class LevelBase : public Component {
   // or player camera: one line, no outro. Ends early on the way to the menu.
   Sequence IE_PanCameraOutro();
 
+  // What a level does when a Tovrin's rise has ended: only while the puzzle
+  // camera holds the view and no puzzle is entered or being solved, it ends
+  // a look still running (which would otherwise move the puzzle camera
+  // later, inside a puzzle view entered meanwhile) and gives the view back
+  // (GameGUI.GoToFPSCamera); otherwise nothing.
+  void GiveViewBackAfterRise();
+
   // The hint at `index`, or null when out of range or empty (no line).
   HintBase* HintAt(int index) const;
 

@@ -10,6 +10,7 @@
 #include "world/HintBase.h"
 #include "world/HintTrigger.h"
 #include "world/InteractableObject.h"
+#include "world/Level0.h"
 #include "world/Level0LookHint.h"
 #include "world/Level0PeekHint.h"
 #include "world/Level1.h"
@@ -33,6 +34,8 @@ void RegisterWorldComponents() {
     ComponentRegistry::Get().Register<HintTrigger>();
     ComponentRegistry::Get().Register<PlaceholderLevel>();
     LevelBase::RegisterContentRules(std::string(PlaceholderLevel::kTypeName));
+    ComponentRegistry::Get().Register<Level0>();
+    LevelBase::RegisterContentRules(std::string(Level0::kTypeName));
     ComponentRegistry::Get().Register<Level1>();
     LevelBase::RegisterContentRules(std::string(Level1::kTypeName));
     ComponentRegistry::Get().Register<Tutorial>();
