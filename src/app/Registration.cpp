@@ -8,8 +8,10 @@
 #include "app/BotCommands.h"
 #include "app/InputCommands.h"
 #include "app/LinesCommands.h"
+#include "app/ProgressCommands.h"
 #include "app/ScriptDriver.h"
 #include "app/SdlInputCommands.h"
+#include "app/SlotsCommands.h"
 #include "audio/RegisterGameAudio.h"
 #include "core/GameSettings.h"
 #include "core/RegisterCore.h"
@@ -246,6 +248,8 @@ void RegisterScriptCommands(App& app, ScriptDriver& driver) {
   driver.RegisterCommand("call", BuildCallStep);
   driver.RegisterCommand("camera", BuildCameraStep);
   RegisterLinesCommands(driver);
+  RegisterSlotsCommands(driver);
+  RegisterProgressCommands(driver);
   // move, look, teleport, key: the player's controls.
   for (const std::string& name : ControlStepNames())
     driver.RegisterCommand(name, [](const ScriptLine& line) -> Result<StepFn> {
