@@ -5,11 +5,12 @@
 #     projection after every saved step in OUTDIR/steps, checks the analytics
 #     events of the run.
 #   run_level0.sh GAME OUTDIR shots [game args]
-#     the fresh run with a window (run it under Xvfb with WINDOWED=1 and
-#     --size WxH --screenshot DIR) taking pictures at its landmarks: the
+#     the fresh run with a window (under Xvfb; game args --size WxH
+#     --dt 0.0166667 --screenshot DIR) taking pictures at its landmarks: the
 #     valley from the entrance, the rise, a tier puzzle's view, the box
-#     opening, the Tovrin's completion and the door; not a CTest (software
-#     rendering of the whole walk takes minutes).
+#     opening, the slots solved, the Tovrin's completion, the door and its
+#     solved puzzle; not a CTest (software rendering of the whole walk takes
+#     minutes of CPU).
 #   run_level0.sh GAME OUTDIR restore STEP FRESHDIR
 #     starts from the store FRESHDIR's run kept after STEP and plays the parts
 #     after it to the next level: the projection at its start equals the
