@@ -88,6 +88,8 @@ Result<StepFn> BuildProgress(const ScriptLine& line) {
   if (line.words.size() != 2) return Failure{"progress FILE"};
   const std::string file = line.words[1];
   return [line, file](ScriptDriver& d) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << Projection(d.world()).dump(1) << "\n";
     if (!out) d.Fail(line, "progress: cannot write " + file);
@@ -105,6 +107,7 @@ Result<StepFn> BuildKeep(const ScriptLine& line) {
     if (settings && settings->hasUnsavedChanges() && ++*frames < KEEP_WAIT_FRAMES) return StepStatus::Running;
     const auto* store = settings ? dynamic_cast<const PreferencesStore*>(settings->store()) : nullptr;
     std::error_code ec;
+    if (store) std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
     if (!store) {
       d.Fail(line, "keep store: the game has no file-backed store");
     } else if (!std::filesystem::copy_file(store->FilePath(), file, std::filesystem::copy_options::overwrite_existing,

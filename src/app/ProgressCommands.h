@@ -14,12 +14,14 @@
 //   hints    every HintBase: available
 // What is drawn anew at each start (a slots puzzle's code and wheels) is
 // left out; so is a plate's restore flag (a restored plate and one stepped
-// on look the same). Fails with one line when FILE cannot be written.
+// on look the same). FILE's folder is made when missing. Fails with one
+// line when FILE cannot be written.
 //   keep store FILE
 // Copies the preferences store file as it is on disk (the record after the
 // last save), waiting first (30 frames at most) for a save put off; a
 // continuation run starts from such a copy (--data-dir of a folder holding
-// it as prefs.json). Fails with one line without a file-backed store.
+// it as prefs.json); FILE's folder is made when missing. Fails with one
+// line without a file-backed store or when the copy fails.
 namespace tv {
 
 class ScriptDriver;
