@@ -24,7 +24,11 @@ using FormatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std:
 using ReadJson = nlohmann::json;
 
 // Clamps the option values into their ranges; returns what was mended.
-std::string MendOptions(Options& o) {
+// Before the first start the options are placeholders the first start
+// replaces whole (a new record's sensitivity is 0), so only the form's own
+// 0..1 range holds them; once started, sensitivity is the value the look pad
+// turns with and takes the slider's floor.
+std::string MendOptions(Options& o, bool started) {
   std::string mended;
   auto mend = [&](float& value, float low, float high, float fallback, const char* name) {
     float fixed = value;
@@ -37,8 +41,8 @@ std::string MendOptions(Options& o) {
       mended += name;
     }
   };
-  mend(o.sensitivity, Options::SENSITIVITY_MIN, Options::SENSITIVITY_MAX, Options::FIRST_START_SENSITIVITY,
-       "sensitivity");
+  mend(o.sensitivity, started ? Options::SENSITIVITY_MIN : 0.0f, Options::SENSITIVITY_MAX,
+       Options::FIRST_START_SENSITIVITY, "sensitivity");
   mend(o.soundVolume, 0.0f, 1.0f, Options::FIRST_START_VOLUME, "soundVolume");
   mend(o.musicVolume, 0.0f, 1.0f, Options::FIRST_START_VOLUME, "musicVolume");
   return mended;
@@ -476,7 +480,7 @@ std::string TierPuzzleKey(int tovrin, int tier) { return "p" + std::to_string(to
 
 std::string WriteSaveData(const SaveData& data) {
   Options options = data.options;
-  if (const std::string mended = MendOptions(options); !mended.empty())
+  if (const std::string mended = MendOptions(options, !data.firstStart); !mended.empty())
     LogWarning("Save record: writing mended option values (", mended, ")");
 
   Writer w;
@@ -570,7 +574,7 @@ Result<SaveData> ReadSaveData(std::string_view text, SaveReadReport* report) {
   r.Member(root, "", "firstStart", [&](J m, P p) { r.BoolMember(m, p, data.firstStart); });
   if (report) report->lost = r.lost;
 
-  if (const std::string mended = MendOptions(data.options); !mended.empty())
+  if (const std::string mended = MendOptions(data.options, !data.firstStart); !mended.empty())
     LogWarning("Save record: option values out of range were mended (", mended, ")");
   const auto thresholds = static_cast<std::int32_t>(data.linesMistakeCounts.size());
   const std::int32_t index = data.currentAdsCounterIndex;

@@ -36,8 +36,9 @@ struct Options {
   static constexpr float FIRST_START_SENSITIVITY = 0.5f;
   static constexpr float FIRST_START_VOLUME = 1.0f;
   // The range of the settings panel's sensitivity slider; the settings
-  // scene's slider is authored with the same bounds.
-  static constexpr float SENSITIVITY_MIN = 0.0f;
+  // scene's slider is authored with the same bounds. A look pad at 0 would
+  // not turn, so a started record's sensitivity never goes below the floor.
+  static constexpr float SENSITIVITY_MIN = 0.1f;
   static constexpr float SENSITIVITY_MAX = 1.0f;
 
   bool sound = false;
@@ -134,7 +135,9 @@ struct SaveReadReport {
 //   - a tier array that is null or does not hold four entries: padded with
 //     nulls or cut to four;
 //   - volumes outside 0..1 clamped, sensitivity clamped to the slider's
-//     range; non-finite values clamped, NaN set to the first-start value;
+//     range once the record is started (firstStart false; before that to
+//     0..1, as the first start replaces the options); non-finite values
+//     clamped, NaN set to the first-start value;
 //   - linesMistakeCounts null: the default thresholds;
 //     currentAdsCounterIndex outside the thresholds: clamped into them.
 Result<SaveData> ReadSaveData(std::string_view text, SaveReadReport* report = nullptr);

@@ -163,8 +163,13 @@ void GameGUI::OnSceneLoaded(SceneHandle scene) {
 
 void GameGUI::InitSettings() {
   GameSettings* settings = GameSettings::Instance();
-  if (LookPad* pad = lookPad.Get())
-    if (settings) pad->SetSensitivity(settings->saveData.options.sensitivity);
+  // The record keeps placeholders until the first start; the pad only ever turns with a usable value.
+  if (LookPad* pad = lookPad.Get(); pad && settings) {
+    const float sensitivity = settings->saveData.options.sensitivity;
+    pad->SetSensitivity(std::isfinite(sensitivity)
+                            ? std::clamp(sensitivity, Options::SENSITIVITY_MIN, Options::SENSITIVITY_MAX)
+                            : Options::FIRST_START_SENSITIVITY);
+  }
   SetObjectActive(resetContainerGO, false);
   isInGame = true;
   if (ActiveSceneName() == scene_names::FUTURE_LEVELS) return;

@@ -119,6 +119,17 @@ TEST_F(SaveDataTest, NonFiniteOptionsAreWrittenAsValidMendedValues) {
   EXPECT_EQ(_log.size(), 1u);
 }
 
+TEST_F(SaveDataTest, AStartedRecordIsWrittenWithItsSensitivityAtLeastTheSliderFloor) {
+  SaveData data;
+  data.options = Options::FirstStart();
+  data.options.sensitivity = 0.02f;
+  EXPECT_NE(WriteSaveData(data).find(R"("sensitivity":0.02,)"), std::string::npos) << "not started yet";
+  EXPECT_TRUE(_log.empty());
+  data.firstStart = false;
+  EXPECT_NE(WriteSaveData(data).find(R"("sensitivity":0.1,)"), std::string::npos);
+  EXPECT_EQ(_log.size(), 1u);
+}
+
 TEST_F(SaveDataTest, LevelNameThatIsNotUtf8IsWrittenAsReadableText) {
   SaveData data;
   LevelProgress level;
@@ -240,7 +251,6 @@ const std::vector<ReadCase> READ_CASES = {
        EXPECT_EQ(d.lastOnlineDataCheck, 1718000000123);
        EXPECT_EQ(d.hintsAvailableTimestamp, -5);
      }},
-    {"first_start_false_is_read", R"({"firstStart":false})", [](const SaveData& d) { EXPECT_FALSE(d.firstStart); }},
     {"non_ascii_level_name", WithLevel("").replace(WithLevel("").find("level1"), 6, "Stufe Ü 石"),
      [](const SaveData& d) { EXPECT_EQ(OnlyLevel(d).name, "Stufe Ü 石"); }},
     // Mended on load, one log line each.
@@ -279,6 +289,18 @@ const std::vector<ReadCase> READ_CASES = {
      }, 1},
     {"sensitivity_clamped_to_the_slider", R"({"options":{"sensitivity":7.5}})",
      [](const SaveData& d) { EXPECT_EQ(d.options.sensitivity, Options::SENSITIVITY_MAX); }, 1},
+    // A started record plays with its sensitivity: below the slider's floor
+    // the look pad would barely turn. Before the first start the options are
+    // placeholders (a new record's 0.0 is kept, see own_output).
+    {"first_start_false_is_read", R"({"firstStart":false})",
+     [](const SaveData& d) {
+       EXPECT_FALSE(d.firstStart);
+       EXPECT_EQ(d.options.sensitivity, Options::SENSITIVITY_MIN);
+     }, 1},
+    {"started_sensitivity_raised_to_the_slider", R"({"options":{"sensitivity":0.05},"firstStart":false})",
+     [](const SaveData& d) { EXPECT_EQ(d.options.sensitivity, Options::SENSITIVITY_MIN); }, 1},
+    {"unstarted_sensitivity_below_the_slider_kept", R"({"options":{"sensitivity":0.05}})",
+     [](const SaveData& d) { EXPECT_EQ(d.options.sensitivity, 0.05f); }},
     {"beyond_float_range_clamped", R"({"options":{"soundVolume":1e39,"musicVolume":-1e39}})",
      [](const SaveData& d) {
        EXPECT_EQ(d.options.soundVolume, 1.0f);

@@ -302,6 +302,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  Options::FIRST_START_VOLUME, Options::FIRST_START_VOLUME}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the look pad turns with when a level loads, whatever the record holds.
+TEST_F(PauseSettings, ALevelHandsTheLookPadAUsableSensitivity) {
+  ASSERT_TRUE(world.sceneManager().LoadSceneNow(0).ok());
+  Settings()->saveData.firstStart = false;
+  Seconds(0.5f);
+  Settings()->saveData.options.sensitivity = 0.0f;
+  Settings()->LoadLevel(0);
+  for (int i = 0; i < 120 && (!Gui()->IsLevelLoaded() || Settings()->IsLoadingLevel()); ++i) Tick();
+  ASSERT_TRUE(Gui()->IsLevelLoaded());
+  EXPECT_FLOAT_EQ(Gui()->lookPad->sensitivity, SENSITIVITY_LOW);
+}
+
 TEST_F(PauseSettings, UnsetPanelPartsAreLoggedAndTheRestWorks) {
   StartPausable();
   Gui()->soundSlider = nullptr;
