@@ -556,6 +556,8 @@ void GameGUI::OnSoundSliderChanged() {
   }
 }
 
+void GameGUI::OnSoundSliderReleased() { PlayDefaultClick(); }
+
 void GameGUI::OnMusicSliderChanged() {
   float value = 0;
   if (!SliderValue(musicSlider, "musicSlider", value)) return;

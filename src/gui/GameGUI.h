@@ -139,6 +139,8 @@ class GameGUI : public Singleton<GameGUI> {
   void OnSensitivitySliderChanged();
   void OnSoundSliderChanged();
   void OnMusicSliderChanged();
+  // Letting go of the sound slider plays the default click at the volume just chosen (nothing when off).
+  void OnSoundSliderReleased();
   void OnShowResetConfirmation();
   void OnCancelReset();
   // Level progress dropped (options, counters and firstStart kept), saved;
@@ -254,6 +256,7 @@ class GameGUI : public Singleton<GameGUI> {
         .Method("OnSensitivitySliderChanged", &GameGUI::OnSensitivitySliderChanged)
         .Method("OnSoundSliderChanged", &GameGUI::OnSoundSliderChanged)
         .Method("OnMusicSliderChanged", &GameGUI::OnMusicSliderChanged)
+        .Method("OnSoundSliderReleased", &GameGUI::OnSoundSliderReleased)
         .Method("OnShowResetConfirmation", &GameGUI::OnShowResetConfirmation)
         .Method("OnCancelReset", &GameGUI::OnCancelReset)
         .Method("OnResetButton", &GameGUI::OnResetButton);

@@ -7,6 +7,7 @@
 #include "gui/GoToMenuDelayed.h"
 #include "gui/MenuBackdrop.h"
 #include "gui/MeshColorLerp.h"
+#include "gui/SliderOffMark.h"
 #include "gui/TextTilt.h"
 #include "gui/TutorialManager.h"
 #include "gui/UIAlpha.h"
@@ -33,6 +34,7 @@ void RegisterGuiComponents() {
     registry.Register<FPS>();
     registry.Register<DebugController>();
     registry.Register<TutorialManager>();
+    registry.Register<SliderOffMark>();
     return true;
   }();
   (void)registered;
