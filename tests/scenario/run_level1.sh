@@ -3,6 +3,7 @@
 # piece a new start of the game on the record the piece before it stored.
 #   run_level1.sh GAME SCRIPTS_DIR ORDER OUTDIR CUTS
 # ORDER: ab or ba (walkthrough_ORDER.script, checks_ORDER.script).
+# CUTS "none": the uninterrupted run only.
 # The uninterrupted run (arrive.script + the walkthrough) checks the world
 # after every saved step ('# step N' lines, the blocks of the checks file),
 # the level's analytics events and keeps its end record. CUTS ("all" or step
@@ -66,6 +67,7 @@ count() { grep -c "\"event\":\"$1\"" "$events"; }
   fail "second_level_lines_completed sent $(count second_level_lines_completed) times"
 
 # The pieces.
+if [ "$cuts" = none ]; then echo "uninterrupted run ends in FutureLevels"; exit 0; fi
 [ "$cuts" = all ] && cuts=$(seq 1 "$steps")
 prev=0 data=$out/piece_data
 for cut in $cuts 0; do
