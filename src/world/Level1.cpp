@@ -478,16 +478,4 @@ void Level1::SetUp(LevelProgress& record) {
   }
 }
 
-// --- the guarded give-back ---------------------------------------------------------
-
-void Level1::GiveViewBackAfterRise() {
-  GameGUI* gui = GameGUI::Instance();
-  Camera* puzzleCamera = CameraMoves::PuzzleCamera();
-  // The view is the player's already, or a puzzle view has it: leave it.
-  if (!gui || !puzzleCamera || !puzzleCamera->enabled() || gui->IsSolvingPuzzle()) return;
-  const SequenceId look = gui->cameraMoves().lookSequence();
-  if (look != 0 && gui->IsSequenceRunning(look)) gui->StopSequence(look);
-  gui->GoToFPSCamera();
-}
-
 }  // namespace tv

@@ -21,7 +21,7 @@
 // Counting is guarded: a tier puzzle counts once (played or restored), the
 // side completions (R0, R1) run once each and the main Tovrin rises once.
 // The after-rise give-back of each side Tovrin hands the view back only when
-// it is safe (GiveViewBackAfterRise). Damaged records are
+// it is safe (LevelBase::GiveViewBackAfterRise). Damaged records are
 // mended in Init with one line each (short flag lists lengthened, missing
 // maps made and restored, a checkpoint past the list starts at the start)
 // and the mend is saved. Missing references and tiers without four lines
@@ -150,9 +150,6 @@ class Level1 : public LevelBase {
                   std::array<bool, TIER_PUZZLES>* counted);
   void SetUp(LevelProgress& record);
   void CheckLevelData();
-  // After a rise: the view back to the player only while the puzzle camera
-  // has it and no puzzle is being solved, ending a look still running.
-  void GiveViewBackAfterRise();
 
   std::array<bool, TIER_PUZZLES> _firstTier2Counted{};
   std::array<bool, TIER_PUZZLES> _secondTier2Counted{};
