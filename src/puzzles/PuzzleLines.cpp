@@ -1,6 +1,8 @@
 #include "puzzles/PuzzleLines.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -14,9 +16,11 @@
 #include "platform/graphics/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UILineRenderer.h"
+#include "puzzles/GridSwipe.h"
 #include "puzzles/PuzzleManager.h"
 #include "services/AdsController.h"
 #include "services/Analytics.h"
@@ -605,11 +609,19 @@ void PuzzleLines::OnBeginDrag(const PointerEventData& e) {
 void PuzzleLines::OnDrag(const PointerEventData& e) {
   if (!_usable || !isActive || blockTouches || !isConnecting || !connectStartPoint) return;
   if (e.pointerId != _dragPointer) return;
+  if (const GameSettings* settings = GameSettings::Instance(); settings && settings->comfort.forgivingDrawing) {
+    ForgivingDrag(e.position - e.delta, e.position);
+    return;
+  }
   const GameObject* under = e.objectUnderPointer.Get();
   if (!under || !under->transform().parent()) return;
+  DragStep(under, CellUnderPointer(under));
+}
+
+void PuzzleLines::DragStep(const GameObject* under, int c) {
+  if (!isConnecting || !connectStartPoint) return;
   AnchorPoint& start = *connectStartPoint;
-  const int c = CellUnderPointer(under);
-  if (under == start.buttonText.Get() && activePath.size() == 1) {
+  if (under && under == start.buttonText.Get() && activePath.size() == 1) {
     RemoveLineSegment();
     return;
   }
@@ -633,6 +645,7 @@ void PuzzleLines::OnDrag(const PointerEventData& e) {
       return;
     }
   }
+  if (!under) return;
   for (AnchorPoint& other : anchorPoints) {
     if (&other == &start || other.index != start.index) continue;
     if (under != other.buttonText.Get() || !IsActivePathNearAnchor(start)) continue;
@@ -641,6 +654,72 @@ void PuzzleLines::OnDrag(const PointerEventData& e) {
     completedPath.insert(completedPath.end(), activePath.begin(), activePath.end());
     LinkPoints(start, other);
     return;
+  }
+}
+
+bool PuzzleLines::ScreenToGrid(Vector2 screen, Vector2& grid) const {
+  const RectTransform* rt = canvasRT.Get();
+  const PuzzleManager* manager = PuzzleManager::Instance();
+  EventSystem* events = EventSystem::Current();
+  if (!rt || !manager || !events) return false;
+  Vector2 local;
+  if (!events->ScreenPointToLocal(*rt, screen, local)) return false;
+  const float s = manager->SquareSize(gridWidth), g = manager->SpaceSize(gridWidth);
+  const float pitch = s + g;
+  if (!(pitch > 0)) return false;
+  // Each gap is split between its two cells, as GetSquareCenter places them.
+  grid = {(local.x + rt->width() / 2 + g / 2) / pitch, (rt->height() / 2 - local.y + g / 2) / pitch};
+  return true;
+}
+
+void PuzzleLines::StepInto(int gridPos) {
+  if (AnchorPoint* anchor = GetAnchorAtPos(gridPos))
+    DragStep(anchor->buttonText.Get(), -1);
+  else
+    DragStep(nullptr, gridPos);
+}
+
+void PuzzleLines::ForgivingDrag(Vector2 fromScreen, Vector2 toScreen) {
+  Vector2 from, to;
+  if (!ScreenToGrid(fromScreen, from) || !ScreenToGrid(toScreen, to)) return;
+  const int w = gridWidth;
+  CellsCrossed(from, to, 4 * w + 4, _crossed);
+  for (const Vector2i cell : _crossed) {
+    if (!isConnecting) return;
+    if (cell.x < 0 || cell.y < 0 || cell.x >= w || cell.y >= w) continue;
+    const int head = _lastLineSegmentPos;
+    const Vector2i h = GetCoordsSquare(head);
+    if (std::abs(cell.x - h.x) != 1 || std::abs(cell.y - h.y) != 1) {
+      StepInto(GetGridPos(cell.x, cell.y));
+      continue;
+    }
+    // A diagonal neighbour of the head: two orthogonal steps, first through
+    // the side cell nearer the pointer; on a tie the one that goes on the way
+    // the path goes, and not the one back onto the previous cell. If that
+    // side cannot be entered, the other.
+    const Vector2i across{cell.x, h.y}, down{h.x, cell.y};
+    auto distance = [&](Vector2i c) {
+      const float ux = static_cast<float>(c.x) + 0.5f - to.x, uy = static_cast<float>(c.y) + 0.5f - to.y;
+      return ux * ux + uy * uy;
+    };
+    const float da = distance(across), dd = distance(down);
+    bool acrossFirst = da < dd;
+    if (std::fabs(da - dd) <= SWIPE_CORNER_TOLERANCE) {
+      const int previous = activePath.size() >= 2 ? activePath[activePath.size() - 2].gridPosition
+                           : connectStartPoint   ? connectStartPoint->gridPosition
+                                                 : head;
+      const Vector2i going = h - GetCoordsSquare(previous);
+      if (activePath.empty() || going == across - h)
+        acrossFirst = true;
+      else if (going == down - h)
+        acrossFirst = false;
+      else
+        acrossFirst = GetGridPos(across.x, across.y) != previous;
+    }
+    const Vector2i first = acrossFirst ? across : down, second = acrossFirst ? down : across;
+    StepInto(GetGridPos(first.x, first.y));
+    if (isConnecting && _lastLineSegmentPos == head) StepInto(GetGridPos(second.x, second.y));
+    if (isConnecting && _lastLineSegmentPos != head) StepInto(GetGridPos(cell.x, cell.y));
   }
 }
 

@@ -19,6 +19,11 @@
 // Segments are clones of `lineTemplate` placed in the canvas' sibling order
 // after the cells and before the anchor squares, so cells < segments <
 // anchors on screen.
+// With the comfort option forgivingDrawing on (read at every drag), a drag is
+// taken as the straight move from the previous drag's position to this one:
+// every cell it crosses, in order, is one step of the rules above (so a fast
+// swipe extends or shortens the path cell by cell), and a step onto a
+// diagonal neighbour of the head becomes two orthogonal ones.
 //
 // Rules: linking the last pair with every cell covered completes (1 s, the
 // success flash, 1 s, afterCompletionAction, the connected box's
@@ -160,6 +165,17 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
  private:
   void Complete();
   void EndDrag();
+  // One drag step as the drawing rules take it: `under` the object under the
+  // pointer (may be null), `cell` its grid position or -1.
+  void DragStep(const GameObject* under, int cell);
+  // Forgiving drawing: every cell the move crosses, in order, as one step
+  // each; a diagonal step becomes two orthogonal ones.
+  void ForgivingDrag(Vector2 fromScreen, Vector2 toScreen);
+  // A step onto a grid position (an anchor's cell: onto its label).
+  void StepInto(int gridPos);
+  // Screen point -> grid units (GridSwipe.h) on the canvas; false when the
+  // canvas, the sizes or the event camera are missing.
+  bool ScreenToGrid(Vector2 screen, Vector2& grid) const;
   void ApplyInactive(float t, bool inactiveState);
   size_t SegmentSiblingIndex() const;
   bool IsLineIndex(int value) const;
@@ -172,6 +188,7 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
   int _layout = -1;  // 0 landscape, 1 portrait, -1 not placed yet
   Vector2 _exitLandscape, _helpLandscape;
   Vector3 _deskFromHelp;
+  std::vector<Vector2i> _crossed;  // ForgivingDrag's cells, reused
 };
 
 }  // namespace tv

@@ -41,19 +41,22 @@ inline const std::vector<std::int32_t> ANCHORS_ONLY{0, 0, 3, 1, 0, 1, 0, 0, 0, 2
 
 class LinesTest : public frametest::FrameTest {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { BakeFixture(kSource, kBaked); }
+  static void TearDownTestSuite() { std::remove(kBaked.c_str()); }
+  // Bakes a lines level source with the real bake into `baked`.
+  static void BakeFixture(const std::string& source, const std::string& baked) {
     FrameTest::SetUpTestSuite();
     RegisterAllComponents();
-    const BakeResult baked = BakeLevel(kSource, std::string(TOVRIN_SOURCE_DIR) + "/assets");
-    ASSERT_TRUE(baked.ok) << baked.error;
-    std::ofstream(kBaked, std::ios::binary | std::ios::trunc) << baked.text;
+    const BakeResult result = BakeLevel(source, std::string(TOVRIN_SOURCE_DIR) + "/assets");
+    ASSERT_TRUE(result.ok) << result.error;
+    std::ofstream(baked, std::ios::binary | std::ios::trunc) << result.text;
   }
-  static void TearDownTestSuite() { std::remove(kBaked.c_str()); }
 
   // Menu and baked level loaded; `edit` may change the puzzle before its start step.
-  template <typename Edit> void LoadLines(Edit edit) {
+  template <typename Edit> void LoadLines(Edit edit) { LoadLinesFrom(kBaked, "lines_unit", edit); }
+  template <typename Edit> void LoadLinesFrom(const std::string& baked, const std::string& name, Edit edit) {
     Load("frame_menu.scene.json");
-    const Result<SceneHandle> scene = world.sceneManager().LoadSceneFileNow(kBaked, "lines_unit", -1);
+    const Result<SceneHandle> scene = world.sceneManager().LoadSceneFileNow(baked, name, -1);
     ASSERT_TRUE(scene.ok()) << (scene.ok() ? "" : scene.error());
     level = scene.value();
     world.SetActiveScene(level);
