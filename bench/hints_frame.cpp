@@ -15,21 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Registration.h"
 #include "core/GameSettings.h"
 #include "gui/GameGUI.h"
-#include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
-#include "platform/base/Log.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
-#include "platform/graphics/Screen.h"
-#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FirstPersonController.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/ui/UISystem.h"
+#include "support/GameWorld.h"
 #include "world/HintTrigger.h"
 #include "world/Level0LookHint.h"
 #include "world/PlaceholderLevel.h"
@@ -38,43 +28,28 @@ using namespace tv;
 
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 constexpr int ROUND_FRAMES = 60;
 constexpr int ROUNDS = 15;
 
-struct Game {
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+testsupport::GameWorldOptions MenuAndHintsLevel() {
+  testsupport::GameWorldOptions options;
+  options.buildList = {{"mainmenu", "scenes/mainmenu.scene.json"},
+                       {"hints_level", "../tests/fixtures/scenes/world/hints_level.scene.json"},
+                       {"hints_next", "../tests/fixtures/scenes/world/hints_next.scene.json"}};
+  return options;
+}
+
+struct Game : testsupport::GameWorld {
   PlaceholderLevel* level = nullptr;
 
-  Game() {
-    (void)Config::Global().LoadFile(Config::DefaultPath());
-    RegisterAllComponents();
-    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
-    Audio::Install(nullptr);
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    log::SetCapture(&logLines);
-    SceneManager& scenes = world.sceneManager();
-    scenes.SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
-    scenes.SetBuildList({{"mainmenu", "scenes/mainmenu.scene.json"},
-                         {"hints_level", "../tests/fixtures/scenes/world/hints_level.scene.json"},
-                         {"hints_next", "../tests/fixtures/scenes/world/hints_next.scene.json"}});
-    (void)scenes.LoadSceneNow(0);
-    GameSettings::Instance()->saveData.firstStart = false;
+  Game() : GameWorld(MenuAndHintsLevel()) {
+    (void)LoadMenu();
     Frames(30);
-    GameSettings::Instance()->LoadLevel(0);
-    for (int i = 0; i < 200 && (!GameGUI::Instance()->IsLevelLoaded() || GameSettings::Instance()->IsLoadingLevel()); ++i)
-      Frames(1);
+    Settings()->LoadLevel(0);
+    (void)AwaitLevel(200);
     Frames(90);
-    level = dynamic_cast<PlaceholderLevel*>(GameGUI::Instance()->activeLevel());
-  }
-  ~Game() {
-    log::SetCapture(nullptr);
-    Audio::Shutdown();
-    GameSettings::SetStoreFactory({});
+    level = dynamic_cast<PlaceholderLevel*>(Gui()->activeLevel());
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Tick(DT);

@@ -23,29 +23,19 @@
 #include <string>
 #include <vector>
 
-#include "app/Registration.h"
 #include "core/GameSettings.h"
 #include "core/SaveData.h"
 #include "gui/GameGUI.h"
-#include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
-#include "platform/base/Log.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
-#include "platform/graphics/Screen.h"
-#include "platform/input/Input.h"
 #include "platform/physics/FirstPersonController.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/ui/UISystem.h"
 #include "support/AllocationCounter.h"
+#include "support/GameWorld.h"
 #include "world/Level0.h"
 
 using namespace tv;
 
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 constexpr int ROUNDS = 7;
 constexpr int PHASE_FRAMES = 60;
 const std::string kAssets = std::string(TOVRIN_SOURCE_DIR) + "/assets";
@@ -96,47 +86,26 @@ LevelProgress FullRecord() {
   return p;
 }
 
-struct Game {
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+testsupport::GameWorldOptions ShippedLevels() {
+  testsupport::GameWorldOptions options;
+  options.buildList = {{"mainmenu", "scenes/mainmenu.scene.json"},
+                       {"tutorial", "scenes/tutorial.scene.json"},
+                       {"level0", "scenes/level0.scene.json"},
+                       {"level1", "scenes/level1.scene.json"}};
+  return options;
+}
 
-  Game() {
-    log::SetCapture(&logLines);
-    (void)Config::Global().LoadFile(Config::DefaultPath());
-    RegisterAllComponents();
-    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
-    Audio::Install(nullptr);
-    Input::Reset();
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    world.sceneManager().SetAssetsRoot(kAssets);
-    (void)world.sceneManager().SetBuildList({{"mainmenu", "scenes/mainmenu.scene.json"},
-                                             {"tutorial", "scenes/tutorial.scene.json"},
-                                             {"level0", "scenes/level0.scene.json"},
-                                             {"level1", "scenes/level1.scene.json"}});
-  }
-  ~Game() {
-    log::SetCapture(nullptr);
-    Audio::Shutdown();
-    GameSettings::SetStoreFactory({});
-    Input::Reset();
-  }
-  void Tick(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(DT);
-  }
+struct Game : testsupport::GameWorld {
+  Game() : GameWorld(ShippedLevels()) {}
   void StartMenu() {
-    (void)world.sceneManager().LoadSceneNow(0);
-    GameSettings::Instance()->saveData.firstStart = false;
-    GameSettings::Instance()->saveData.currentLevel = 1;
+    (void)LoadMenu();
+    Settings()->saveData.currentLevel = 1;
     Tick(30);
   }
   void LoadLevel0(const std::optional<LevelProgress>& record) {
-    GameSettings* settings = GameSettings::Instance();
-    if (record) settings->GetLevelProgress(Level0::ID) = *record;
-    settings->LoadLevel(-1);
-    for (int i = 0; i < 240 && (!GameGUI::Instance()->IsLevelLoaded() || settings->IsLoadingLevel()); ++i) Tick();
+    if (record) Settings()->GetLevelProgress(Level0::ID) = *record;
+    Settings()->LoadLevel(-1);
+    (void)AwaitLevel(240);
     Tick(90);
   }
   double Phase() {

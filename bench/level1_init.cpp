@@ -14,22 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Registration.h"
 #include "core/GameSettings.h"
 #include "core/SaveData.h"
-#include "gui/GameGUI.h"
-#include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
-#include "platform/base/Log.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
-#include "platform/graphics/Screen.h"
-#include "platform/input/Input.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/ui/UISystem.h"
 #include "puzzles/PuzzleBase.h"
 #include "puzzles/PuzzleLines.h"
+#include "support/GameWorld.h"
 #include "world/Level1.h"
 #include "world/Tovrin.h"
 
@@ -37,46 +27,29 @@ using namespace tv;
 
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 constexpr int ROUNDS = 15;
 constexpr const char* ID = "level1";
 
-struct Game {
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+testsupport::GameWorldOptions ShippedBuildList() {
+  testsupport::GameWorldOptions options;
+  options.buildListFile = std::string(TOVRIN_SOURCE_DIR) + "/assets/build_list.json";
+  return options;
+}
 
-  Game() {
-    (void)Config::Global().LoadFile(Config::DefaultPath());
-    RegisterAllComponents();
-    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
-    Audio::Install(nullptr);
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    log::SetCapture(&logLines);
-    SceneManager& scenes = world.sceneManager();
-    scenes.SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
-    (void)scenes.LoadBuildList(std::string(TOVRIN_SOURCE_DIR) + "/assets/build_list.json");
-  }
-  ~Game() {
-    log::SetCapture(nullptr);
-    Audio::Shutdown();
-    GameSettings::SetStoreFactory({});
-  }
+struct Game : testsupport::GameWorld {
+  Game() : GameWorld(ShippedBuildList()) {}
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Tick(DT);
     logLines.clear();
   }
   // The menu, then Level 1 as the game loads it.
   Level1* EnterLevel1() {
-    (void)world.sceneManager().LoadSceneNow(0);
-    GameSettings* settings = GameSettings::Instance();
-    settings->saveData.firstStart = false;
-    settings->saveData.currentLevel = 2;
+    (void)LoadMenu();
+    Settings()->saveData.currentLevel = 2;
     Frames(30);
-    settings->LoadLevel(-1);
-    for (int i = 0; i < 300 && (!GameGUI::Instance()->IsLevelLoaded() || settings->IsLoadingLevel()); ++i) Frames(1);
+    Settings()->LoadLevel(-1);
+    (void)AwaitLevel(300);
     Frames(30);
     return world.FindFirst<Level1>();
   }

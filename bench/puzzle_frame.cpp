@@ -12,68 +12,34 @@
 #include <string>
 #include <vector>
 
-#include "app/FixtureRegistration.h"
-#include "app/Registration.h"
 #include "core/GameSettings.h"
-#include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
-#include "platform/base/Log.h"
 #include "platform/engine/SceneLoader.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
-#include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/services/LocalAdService.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/ui/UISystem.h"
 #include "puzzles/FixturePuzzle.h"
-#include "services/Services.h"
 #include "support/AllocationCounter.h"
-#include "world/PlayerController.h"
+#include "support/GameWorld.h"
 #include "world/PuzzleBox.h"
 
 using namespace tv;
 
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 constexpr int PUZZLES = 20;
 constexpr int ROUNDS = 5;
 constexpr int PHASE_FRAMES = 30;
 const std::string kScenes = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/puzzles";
 
-struct Scene {
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+struct Scene : testsupport::GameWorld {
   std::vector<FixturePuzzle*> puzzles;
   PuzzleBox* box = nullptr;
   std::int64_t frame = 0;
 
-  Scene() {
-    log::SetCapture(&logLines);
-    (void)Config::Global().LoadFile(Config::DefaultPath());
-    RegisterAllComponents();
-    RegisterFixtureComponents();
-    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
-    Audio::Install(nullptr);
-    auto ads = std::make_shared<LocalAdService>(false);
-    Services::SetAds(ads);
-    ads->Initialize("3141592", true);
-    Input::Reset();
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    world.sceneManager().SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
-    (void)world.sceneManager().LoadSceneFileNow(kScenes + "/frame_menu.scene.json", "menu", -1);
+  Scene() : GameWorld(testsupport::FixtureSceneOptions()) {
+    (void)LoadMenuAndLevelFiles(kScenes + "/frame_menu.scene.json", kScenes + "/frame_level.scene.json");
     // Not a first start: the menu's automatic start after 10 s would load a
     // level in the middle of the measured frames.
     if (GameSettings* settings = GameSettings::Instance()) settings->saveData.firstStart = false;
-    const Result<SceneHandle> level = world.sceneManager().LoadSceneFileNow(kScenes + "/frame_level.scene.json", "level", -1);
-    if (level.ok()) world.SetActiveScene(level.value());
-    PlayerController::Instance()->Init();
-    PlayerController::Instance()->SetControlsState(true, true);
     GameObject* first = world.FindObject("Puzzle");
     box = world.FindObject("Box")->GetComponent<PuzzleBox>();
     puzzles.push_back(first->GetComponent<FixturePuzzle>());
@@ -85,13 +51,6 @@ struct Scene {
     Tick(2);
     // In range and idle: the tap test runs, nothing is entered.
     for (FixturePuzzle* p : puzzles) p->isInteractable = true;
-  }
-  ~Scene() {
-    log::SetCapture(nullptr);
-    Services::SetAds(nullptr);
-    Audio::Shutdown();
-    GameSettings::SetStoreFactory({});
-    Input::Reset();
   }
   void SetPuzzlesEnabled(bool on) {
     for (FixturePuzzle* p : puzzles) p->SetEnabled(on);

@@ -16,26 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/FixtureRegistration.h"
-#include "app/Registration.h"
-#include "core/GameSettings.h"
-#include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
-#include "platform/base/Log.h"
 #include "platform/engine/SceneLoader.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
-#include "platform/graphics/Screen.h"
-#include "platform/input/Input.h"
 #include "platform/physics/FirstPersonController.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/services/LocalAdService.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/ui/UISystem.h"
-#include "services/Services.h"
+#include "support/GameWorld.h"
 #include "world/EnvironmentTrigger.h"
 #include "world/OnTriggerAnalyticsLogEvent.h"
-#include "world/PlayerController.h"
 #include "world/Tovrin.h"
 #include "world/Trigger.h"
 
@@ -43,42 +28,21 @@ using namespace tv;
 
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 constexpr int VOLUMES = 200;
 constexpr int ROUNDS = 5;
 constexpr int PHASE_FRAMES = 60;
 const std::string kScenes = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/world";
 
-struct Level {
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+struct Level : testsupport::GameWorld {
   Tovrin* tovrin = nullptr;
   Trigger* plate = nullptr;
   FirstPersonController* body = nullptr;
   std::vector<GameObject*> volumes;
   float walked = 0;
 
-  Level() {
-    log::SetCapture(&logLines);
-    (void)Config::Global().LoadFile(Config::DefaultPath());
-    RegisterAllComponents();
-    RegisterFixtureComponents();
-    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
-    Audio::Install(nullptr);
-    auto ads = std::make_shared<LocalAdService>(false);
-    Services::SetAds(ads);
-    ads->Initialize("3141592", true);
-    Input::Reset();
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    world.sceneManager().SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
-    (void)world.sceneManager().LoadSceneFileNow(kScenes + "/tovrin_menu.scene.json", "menu", -1);
-    const Result<SceneHandle> level = world.sceneManager().LoadSceneFileNow(kScenes + "/tovrin_level.scene.json", "level", -1);
-    if (level.ok()) world.SetActiveScene(level.value());
-    PlayerController::Instance()->Init();
-    PlayerController::Instance()->SetControlsState(true, true);
+  Level() : GameWorld(testsupport::FixtureSceneOptions()) {
+    (void)LoadMenuAndLevelFiles(kScenes + "/tovrin_menu.scene.json", kScenes + "/tovrin_level.scene.json");
     tovrin = world.FindObject("Tovrin")->GetComponent<Tovrin>();
     plate = world.FindObject("Plate")->GetComponent<Trigger>();
     body = world.FindFirst<FirstPersonController>(true);
@@ -93,16 +57,6 @@ struct Level {
     ambience->SetActive(false);
     stairs->SetActive(false);
     Tick(2);
-  }
-  ~Level() {
-    log::SetCapture(nullptr);
-    Services::SetAds(nullptr);
-    Audio::Shutdown();
-    GameSettings::SetStoreFactory({});
-    Input::Reset();
-  }
-  void Tick(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(DT);
   }
   // The body walks back and forth through both rows at 6 m/s.
   void Walk() {

@@ -15,59 +15,34 @@
 #include <string>
 #include <vector>
 
-#include "app/Registration.h"
 #include "core/GameSettings.h"
 #include "gui/GameGUI.h"
 #include "gui/TutorialManager.h"
-#include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
-#include "platform/base/Log.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
-#include "platform/graphics/Screen.h"
-#include "platform/input/Input.h"
 #include "platform/physics/LookPad.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/storage/MemoryPreferencesStore.h"
-#include "platform/ui/UISystem.h"
 #include "support/AllocationCounter.h"
+#include "support/GameWorld.h"
 
 using namespace tv;
 
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 constexpr int ROUND_FRAMES = 60;
 constexpr int ROUNDS = 9;
 
-struct Game {
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+testsupport::GameWorldOptions MenuAndTutorial() {
+  testsupport::GameWorldOptions options;
+  options.buildList = {{"mainmenu", "scenes/mainmenu.scene.json"}, {"tutorial", "scenes/tutorial.scene.json"}};
+  return options;
+}
 
-  Game() {
-    (void)Config::Global().LoadFile(Config::DefaultPath());
-    RegisterAllComponents();
-    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
-    Audio::Install(nullptr);
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    log::SetCapture(&logLines);
-    SceneManager& scenes = world.sceneManager();
-    scenes.SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
-    scenes.SetBuildList({{"mainmenu", "scenes/mainmenu.scene.json"}, {"tutorial", "scenes/tutorial.scene.json"}});
-    (void)scenes.LoadSceneNow(0);
-    GameSettings::Instance()->saveData.firstStart = false;
+struct Game : testsupport::GameWorld {
+  Game() : GameWorld(MenuAndTutorial()) {
+    (void)LoadMenu();
     Frames(30);
-    GameSettings::Instance()->LoadLevel(0);
-    for (int i = 0; i < 200 && (!GameGUI::Instance()->IsLevelLoaded() || GameSettings::Instance()->IsLoadingLevel()); ++i)
-      Frames(1);
-  }
-  ~Game() {
-    log::SetCapture(nullptr);
-    Audio::Shutdown();
-    GameSettings::SetStoreFactory({});
+    Settings()->LoadLevel(0);
+    (void)AwaitLevel(200);
+    logLines.clear();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Tick(DT);

@@ -43,11 +43,11 @@ class TovrinWorld : public frametest::FrameTest {
 
   // Menu and level as a level load leaves them, the player bound.
   void LoadWorld() {
-    Load("../world/tovrin_menu.scene.json");
-    level = Load("../world/tovrin_level.scene.json");
-    world.SetActiveScene(level);
-    PlayerController::Instance()->Init();
-    PlayerController::Instance()->SetControlsState(true, true);
+    const std::string scenes = std::string(TOVRIN_SOURCE_DIR) + "/tests/fixtures/scenes/world";
+    const Result<SceneHandle> loaded =
+        LoadMenuAndLevelFiles(scenes + "/tovrin_menu.scene.json", scenes + "/tovrin_level.scene.json");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    level = loaded.value();
     Tick();
     tovrin = Find<Tovrin>("Tovrin");
     plate = Find<Trigger>("Plate");

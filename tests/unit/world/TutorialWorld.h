@@ -37,6 +37,7 @@
 #include "puzzles/PuzzleLines.h"
 #include "puzzles/PuzzleManager.h"
 #include "services/Services.h"
+#include "support/GameWorld.h"
 #include "world/PlayerController.h"
 #include "world/Tutorial.h"
 
@@ -51,7 +52,7 @@ class RecordingAnalytics final : public AnalyticsService {
   std::shared_ptr<std::vector<std::string>> sent = std::make_shared<std::vector<std::string>>();
 };
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 // On the lower path, on the way to the stairs.
 inline const Vector3 ON_THE_PATH{0, 0, -10};
 // In the door puzzle's volume, on the terrace.
@@ -60,58 +61,34 @@ inline const Vector3 AT_THE_DOOR{0, 1.5f, 14.2f};
 inline const std::vector<int> FIRST_PAIR_SOLVED{0, 3, 6, 7, 8};
 inline const std::vector<int> SECOND_PAIR_SOLVED{4, 1, 2, 5};
 
-class TutorialWorld : public ::testing::Test {
+class TutorialWorld : public ::testing::Test, public testsupport::GameWorld {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(Config::Global().LoadFile(Config::DefaultPath()).ok()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(LoadConfig()); }
 
   void SetUp() override {
-    RegisterAllComponents();
-    _dataDir = std::filesystem::temp_directory_path() / ("tovrin-tutorial-" + std::to_string(::getpid()));
-    Config::Global().Set("data_dir", _dataDir.string());
-    GameSettings::SetStoreFactory([this](const std::string&) {
-      auto store = std::make_unique<MemoryPreferencesStore>();
-      memory = store.get();
-      return store;
-    });
     auto service = std::make_shared<RecordingAnalytics>();
     sent = service->sent;
-    Services::SetAnalytics(service);
-    Audio::Install(nullptr);
-    device = NullAudioDevice::Installed();
-    Audio::SetGeneratedRoot(std::string(TOVRIN_BINARY_DIR) + "/assets/generated");
-    Input::Reset();
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    log::SetCapture(&logLines);
-    SceneManager& scenes = world.sceneManager();
-    scenes.SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
-    scenes.SetBuildList({{"mainmenu", "scenes/mainmenu.scene.json"},
+    testsupport::GameWorldOptions options;
+    options.buildList = {{"mainmenu", "scenes/mainmenu.scene.json"},
                          {"tutorial", "scenes/tutorial.scene.json"},
-                         {"level0", "scenes/level0.scene.json"}});
+                         {"level0", "scenes/level0.scene.json"}};
+    options.loadConfig = false;
+    options.analytics = service;
+    options.generatedAudio = true;
+    options.dataDirName = "tovrin-tutorial";
+    Install(options);
   }
-  void TearDown() override {
-    log::SetCapture(nullptr);
-    Services::SetAnalytics(nullptr);
-    Audio::Shutdown();
-    Audio::SetGeneratedRoot("");
-    GameSettings::SetStoreFactory({});
-    Input::Reset();
-    std::filesystem::remove_all(_dataDir);
-  }
+  void TearDown() override { Uninstall(); }
 
   // The menu as at start-up (no automatic start), the look sensitivity at 1
   // (a pixel of drag is 0.1 on the look axes).
   void StartMenu() {
-    ASSERT_TRUE(world.sceneManager().LoadSceneNow(0).ok());
-    Settings()->saveData.firstStart = false;
+    ASSERT_TRUE(LoadMenu());
     Settings()->saveData.options.sensitivity = 1.0f;
     Seconds(0.5f);
   }
   // Waits until the level load that was asked for has ended.
-  void AwaitLevel() {
-    for (int i = 0; i < 240 && (!Gui()->IsLevelLoaded() || Settings()->IsLoadingLevel()); ++i) Tick();
-    ASSERT_TRUE(Gui()->IsLevelLoaded());
-  }
+  void AwaitLevel() { ASSERT_TRUE(GameWorld::AwaitLevel(240)); }
   // The menu, then the tutorial loaded with `step` as the saved tutorial step.
   void StartTutorial(int step) {
     StartMenu();
@@ -125,28 +102,7 @@ class TutorialWorld : public ::testing::Test {
   }
 
  public:
-  void Tick(int frames = 1, float dt = DT) {
-    for (int i = 0; i < frames; ++i) world.Tick(dt);
-  }
-  void Seconds(float seconds, float dt = DT) { Tick(static_cast<int>(seconds / dt + 0.5f), dt); }
-
-  GameObject* Object(const std::string& path) const {
-    const size_t slash = path.find('/');
-    GameObject* root = world.FindObject(path.substr(0, slash), true);
-    if (!root || slash == std::string::npos) return root;
-    Transform* t = root->transform().Find(path.substr(slash + 1));
-    return t ? &t->gameObject() : nullptr;
-  }
-  template <typename T> T* Find(const std::string& path) const {
-    GameObject* o = Object(path);
-    return o ? o->GetComponent<T>() : nullptr;
-  }
-  GameSettings* Settings() const { return GameSettings::Instance(); }
-  GameGUI* Gui() const { return GameGUI::Instance(); }
   TutorialManager* Manager() const { return TutorialManager::Instance(); }
-  FirstPersonController* Fpc() const { return world.FindFirst<FirstPersonController>(true); }
-  Camera* PuzzleCamera() const { return PuzzleManager::Instance()->puzzleCamera.Get(); }
-  Camera* PlayerCamera() const { return PlayerController::Instance()->M_Camera(); }
 
   bool Shown(const Ref<GameObject>& o) const { return o.Get() && o->activeInHierarchy(); }
   bool PauseShown() const { return Shown(Gui()->pauseButton); }
@@ -213,24 +169,11 @@ class TutorialWorld : public ::testing::Test {
     Tick();
   }
 
-  int LinesContaining(const std::string& text) const {
-    return int(std::count_if(logLines.begin(), logLines.end(),
-                             [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-  }
   int SentCount(const std::string& event) const { return int(std::count(sent->begin(), sent->end(), event)); }
 
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
-  NullAudioDevice* device = nullptr;
-  MemoryPreferencesStore* memory = nullptr;
   std::shared_ptr<std::vector<std::string>> sent;
   Tutorial* level = nullptr;
   PuzzleLines* door = nullptr;
-
- private:
-  std::filesystem::path _dataDir;
 };
 
 }  // namespace tv::tutorialtest
