@@ -145,6 +145,36 @@ void CheckLinesPuzzle(const Component& component, ContentReport& report) {
     report.Add(puzzle, "gridMatrix", "lines-data", problem);
     return;
   }
+  // What the start-time check leaves to the bake: the grid's extent on its
+  // surface, anchors for every numbered cell, and the anchor shapes.
+  const size_t entry = static_cast<size_t>(puzzle.gridWidth - PuzzleManager::MIN_GRID_WIDTH);
+  const float w = static_cast<float>(puzzle.gridWidth);
+  const float extent = w * manager->squareSizes[entry] + (w - 1.0f) * manager->spaceSizes[entry];
+  if (const RectTransform* surface = puzzle.myCanvas.Get()->rectTransform()) {
+    const Vector2 room = surface->size();
+    if (extent > room.x + 0.001f || extent > room.y + 0.001f)
+      report.Add(puzzle, "gridWidth", "lines-fits-canvas",
+                 "the grid (" + Num(extent) + " units) exceeds its canvas (" + Num(room.x) + " x " + Num(room.y) + ")");
+  }
+  // Anchors that do not match the grid make its solutions meaningless: the grid rules wait for them.
+  for (size_t p = 0; p < puzzle.gridMatrix.size(); ++p) {
+    if (puzzle.gridMatrix[p] == 0) continue;
+    bool anchored = false;
+    for (const AnchorPoint& a : puzzle.anchorPoints) anchored = anchored || a.gridPosition == static_cast<int>(p);
+    if (!anchored) {
+      report.Add(puzzle, "anchorPoints", "lines-anchors",
+                 "cell " + std::to_string(p) + " holds " + std::to_string(puzzle.gridMatrix[p]) + " but has no anchor point");
+      return;
+    }
+  }
+  for (const AnchorPoint& a : puzzle.anchorPoints)
+    if (static_cast<size_t>(a.index) > manager->lineAnchors.size()) {
+      report.Add(puzzle, "anchorPoints", "lines-anchors",
+                 "line " + std::to_string(a.index) + " is past the " + std::to_string(manager->lineAnchors.size()) +
+                     " lineAnchors");
+      break;
+    }
+
   lines::LinesSolver solver;
   lines::LevelGrid level;
   level.source = report.scene();
@@ -166,6 +196,12 @@ void CheckLinesPuzzle(const Component& component, ContentReport& report) {
     if (!anchor && !found[static_cast<size_t>(p)]) {
       report.Add(puzzle, "myCanvas", "lines-cells",
                  "no cell object CELL_" + std::to_string(p) + " with a pointer child under the canvas");
+      return;
+    }
+    // A cell under an anchor would take the drags meant for the anchor's label.
+    if (anchor && found[static_cast<size_t>(p)]) {
+      report.Add(puzzle, "myCanvas", "lines-cells",
+                 "cell object CELL_" + std::to_string(p) + " sits on an anchor; anchors have no cell");
       return;
     }
   }

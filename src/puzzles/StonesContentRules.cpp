@@ -28,6 +28,10 @@ void CheckButtons(const Component& c, ContentReport& report) {
   if (p.code.size() < p.buttons.size())
     report.Add(c, "code", "code-covers-buttons",
                std::to_string(p.code.size()) + " entries for " + std::to_string(p.buttons.size()) + " buttons");
+  bool anyPressed = false;
+  for (size_t i = 0; i < p.code.size() && i < p.buttons.size(); ++i) anyPressed = anyPressed || p.code[i];
+  if (!anyPressed)
+    report.Add(c, "code", "code-has-press", "no button is pressed in the code; the puzzle would be solved untouched");
   for (size_t i = 0; i < p.buttons.size(); ++i) {
     const StoneButton& stone = p.buttons[i];
     const std::string field = "buttons/" + std::to_string(i);

@@ -14,6 +14,7 @@
 #include "world/Level0LookHint.h"
 #include "world/Level0PeekHint.h"
 #include "world/Level1.h"
+#include "world/LevelContentRules.h"
 #include "world/OnTriggerAnalyticsLogEvent.h"
 #include "world/PlaceholderLevel.h"
 #include "world/PlayerController.h"
@@ -48,6 +49,7 @@ void RegisterWorldComponents() {
     ComponentRegistry::Get().Register<EnvironmentParticles>();
     ComponentRegistry::Get().Register<OnTriggerAnalyticsLogEvent>();
     ComponentRegistry::Get().Register<InteractableObject>();
+    RegisterLevelContentRules();
     return true;
   }();
   (void)registered;

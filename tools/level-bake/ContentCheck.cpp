@@ -73,7 +73,8 @@ std::string AmbiguousStep(const Scene& scene, const std::string& path) {
 }  // namespace
 
 std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const std::string& sceneName,
-                                           const std::string& assetsRoot, std::vector<ContentClaim>* claims) {
+                                           const std::string& assetsRoot, std::vector<ContentClaim>* claims,
+                                           const ContentSceneContext& where) {
   ContentReport report(sceneName);
   std::ifstream in(scenePath, std::ios::binary);
   std::stringstream text;
@@ -83,6 +84,13 @@ std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const s
     report.Add({sceneName, "", "", "load", scenePath + (in ? ": not valid JSON" : ": cannot be read")});
     return report.problems();
   }
+  return CheckSceneJson(file, scenePath, sceneName, assetsRoot, claims, where);
+}
+
+std::vector<ContentProblem> CheckSceneJson(const json& file, const std::string& scenePath, const std::string& sceneName,
+                                           const std::string& assetsRoot, std::vector<ContentClaim>* claims,
+                                           const ContentSceneContext& where) {
+  ContentReport report(sceneName);
 
   World world;
   Scene& scene = world.CreateScene(sceneName, scenePath, -1, SceneState::Building);
@@ -120,11 +128,13 @@ std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const s
                       r.target->name + "'"});
   }
   for (GameObject* root : scene.roots) RunKindRules(*root, report);
+  ContentRuleRegistry::Get().RunScene(scene, where, report);
   if (claims) claims->insert(claims->end(), report.claims().begin(), report.claims().end());
   return report.problems();
 }
 
-std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, const std::string& assetsRoot) {
+std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, const std::string& assetsRoot,
+                                           bool gameList) {
   std::ifstream in(buildListPath, std::ios::binary);
   std::stringstream text;
   if (in) text << in.rdbuf();
@@ -132,21 +142,31 @@ std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, con
   if (!in || list.is_discarded() || !list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
     return {{fs::path(buildListPath).filename().string(), "", "", "load",
              buildListPath + ": a build list is {\"scenes\": [\"scenes/x.scene.json\", ...]}"}};
+  const std::string listName = fs::path(buildListPath).filename().string();
   std::vector<ContentProblem> out;
   std::vector<ContentClaim> claims;
+  std::vector<std::string> names;
+  const int count = static_cast<int>(list["scenes"].size());
   for (const json& entry : list["scenes"]) {
+    const int index = static_cast<int>(names.size());
     if (!entry.is_string()) {
-      out.push_back({fs::path(buildListPath).filename().string(), "", "", "load",
-                     buildListPath + ": a build list entry is a path"});
+      out.push_back({listName, "", "", "load", buildListPath + ": a build list entry is a path"});
+      names.emplace_back();
       continue;
     }
     const std::string rel = entry.get<std::string>();
     std::string name = fs::path(rel).filename().string();
     if (name.ends_with(".scene.json")) name.resize(name.size() - std::string(".scene.json").size());
+    names.push_back(name);
     const std::string found = SceneManager::BuildListEntryPath(buildListPath, assetsRoot, rel);
     const std::string file = found == rel ? (fs::path(assetsRoot) / rel).string() : found;
-    for (ContentProblem& p : CheckSceneFile(file, name, assetsRoot, &claims))
+    for (ContentProblem& p : CheckSceneFile(file, name, assetsRoot, &claims, {index, count, gameList}))
       out.push_back(std::move(p));
+  }
+  if (gameList) {
+    ContentReport listReport(listName);
+    ContentRuleRegistry::Get().RunList(names, listReport);
+    for (const ContentProblem& p : listReport.problems()) out.push_back(p);
   }
   for (ContentProblem& p : DuplicateClaims(claims)) out.push_back(std::move(p));
   return out;

@@ -11,27 +11,39 @@
 //   wiring-name-unique    a reference that leaves its root object's tree
 //                         points at an object whose name is not unique in
 //                         the scene (level code and scripts know it by name)
-// then the rules component kinds registered (ContentRuleRegistry).
+// then the rules component kinds registered (ContentRuleRegistry), then the
+// whole-scene rules and, for a game build list, the scene-list rules.
 //
 // Needs every component kind registered (RegisterAllComponents). Not
 // thread-safe (one World is current at a time).
 #include <string>
 #include <vector>
 
+#include "platform/engine/Reflection.h"
 #include "platform/engine/ContentRules.h"
 
 namespace tv {
 
 // `claims`, when given, gets the values the scene's rules claimed for the
-// whole build list.
+// whole build list; `where` says where the scene stands in that list.
 std::vector<ContentProblem> CheckSceneFile(const std::string& scenePath, const std::string& sceneName,
                                            const std::string& assetsRoot,
-                                           std::vector<ContentClaim>* claims = nullptr);
+                                           std::vector<ContentClaim>* claims = nullptr,
+                                           const ContentSceneContext& where = {});
+
+// The same for a scene already parsed (`scenePath` names it in problems and
+// is where its relative prefab paths start).
+std::vector<ContentProblem> CheckSceneJson(const json& file, const std::string& scenePath, const std::string& sceneName,
+                                           const std::string& assetsRoot,
+                                           std::vector<ContentClaim>* claims = nullptr,
+                                           const ContentSceneContext& where = {});
 
 // Every scene of a build list ({"scenes": ["scenes/x.scene.json", ...]},
 // paths under assetsRoot); a build list that cannot be read is one "load"
 // problem. A value claimed by two scenes (a level's save key) is a problem
-// of the later claim.
-std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, const std::string& assetsRoot);
+// of the later claim. `gameList` false: a test build list (a menu and
+// fixture levels), not held to the game's scene-list rules.
+std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, const std::string& assetsRoot,
+                                           bool gameList = true);
 
 }  // namespace tv

@@ -3,9 +3,11 @@
 //   level-bake [--fixtures] [--assets DIR] --out DIR SOURCE...
 //       bakes each level source into DIR/<scene>.scene.json; a source that
 //       fails writes nothing and prints one line; exit 1 when any failed.
-//   level-bake content-check [--fixtures] [--assets DIR] (--build-list FILE | SCENE...)
+//   level-bake content-check [--fixtures] [--test-list] [--assets DIR] (--build-list FILE | SCENE...)
 //       reads each scene (or each of the build list's) without running
 //       callbacks and prints one line per problem; exit 1 when any.
+//       --test-list: the build list is a test one (a menu and fixture
+//       levels), not held to the game's scene-list rules.
 // DIR defaults to the assets folder of the source tree. --fixtures also
 // registers the test-only component kinds (fixture levels); without it a
 // source or scene naming one is refused, as the game refuses it.
@@ -29,7 +31,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: level-bake [--fixtures] [--assets DIR] --out DIR SOURCE...\n"
-               "       level-bake content-check [--fixtures] [--assets DIR] (--build-list FILE | SCENE...)\n");
+               "       level-bake content-check [--fixtures] [--test-list] [--assets DIR] (--build-list FILE | SCENE...)\n");
   return 2;
 }
 
@@ -41,11 +43,13 @@ int main(int argc, char** argv) {
   if (check) args.erase(args.begin());
   std::string assets = TOVRIN_DEFAULT_ASSETS, out, buildList;
   std::vector<std::string> files;
-  bool fixtures = false;
+  bool fixtures = false, testList = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--fixtures") {
       fixtures = true;
+    } else if (a == "--test-list" && check) {
+      testList = true;
     } else if ((a == "--assets" || a == "--out" || a == "--build-list") && i + 1 < args.size()) {
       (a == "--assets" ? assets : a == "--out" ? out : buildList) = args[++i];
     } else if (!a.empty() && a[0] == '-') {
@@ -59,7 +63,7 @@ int main(int argc, char** argv) {
   if (check) {
     if (buildList.empty() == files.empty()) return Usage();
     std::vector<tv::ContentProblem> problems;
-    if (!buildList.empty()) problems = tv::CheckBuildList(buildList, assets);
+    if (!buildList.empty()) problems = tv::CheckBuildList(buildList, assets, !testList);
     for (const std::string& f : files) {
       std::string name = std::filesystem::path(f).filename().string();
       if (name.ends_with(".scene.json")) name.resize(name.size() - 11);

@@ -18,6 +18,11 @@ void ContentReport::Add(const Component& component, const std::string& field, co
                        std::string(component.TypeName()) + (field.empty() ? "" : "." + field), rule, message});
 }
 
+void ContentReport::AddAt(const GameObject* object, const std::string& field, const std::string& rule,
+                          const std::string& message) {
+  _problems.push_back({_scene, object ? PathOf(object) : std::string(), field, rule, message});
+}
+
 void ContentReport::Claim(const Component& component, const std::string& field, const std::string& rule,
                           std::string value) {
   ContentProblem where{_scene, PathOf(&component.gameObject()),
@@ -74,6 +79,35 @@ void ContentRuleRegistry::Run(const Component& component, ContentReport& report)
     if (!e.type.empty() && e.type == type) e.rule(component, report);
   for (const Entry& e : _rules)
     if (e.type.empty() && e.matches && e.matches(component)) e.rule(component, report);
+}
+
+namespace {
+
+template <typename R> void Replace(std::vector<std::pair<std::string, R>>& rules, std::string name, R rule) {
+  for (auto& [n, r] : rules)
+    if (n == name) {
+      r = std::move(rule);
+      return;
+    }
+  rules.emplace_back(std::move(name), std::move(rule));
+}
+
+}  // namespace
+
+void ContentRuleRegistry::RegisterScene(std::string ruleName, ContentSceneRule rule) {
+  Replace(_sceneRules, std::move(ruleName), std::move(rule));
+}
+
+void ContentRuleRegistry::RegisterList(std::string ruleName, ContentListRule rule) {
+  Replace(_listRules, std::move(ruleName), std::move(rule));
+}
+
+void ContentRuleRegistry::RunScene(const Scene& scene, const ContentSceneContext& where, ContentReport& report) const {
+  for (const auto& [name, rule] : _sceneRules) rule(scene, where, report);
+}
+
+void ContentRuleRegistry::RunList(const std::vector<std::string>& sceneNames, ContentReport& report) const {
+  for (const auto& [name, rule] : _listRules) rule(sceneNames, report);
 }
 
 }  // namespace tv

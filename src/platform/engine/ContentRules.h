@@ -6,11 +6,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tv {
 
 class Component;
+class GameObject;
+class Scene;
 
 struct ContentProblem {
   std::string scene;       // scene name
@@ -36,6 +39,8 @@ class ContentReport {
   explicit ContentReport(std::string scene) : _scene(std::move(scene)) {}
   void Add(const Component& component, const std::string& field, const std::string& rule, const std::string& message);
   void Add(ContentProblem problem) { _problems.push_back(std::move(problem)); }
+  // A problem of an object (no component), or of the scene when `object` is null.
+  void AddAt(const GameObject* object, const std::string& field, const std::string& rule, const std::string& message);
   void Claim(const Component& component, const std::string& field, const std::string& rule, std::string value);
   const std::vector<ContentClaim>& claims() const { return _claims; }
   const std::string& scene() const { return _scene; }
@@ -53,6 +58,21 @@ std::vector<ContentProblem> DuplicateClaims(const std::vector<ContentClaim>& cla
 
 using ContentRule = std::function<void(const Component&, ContentReport&)>;
 
+// Where a scene stands: its index in the build list being checked and the
+// list's length; `buildIndex` -1 when a scene file is checked on its own.
+// `gameList` is false for a test build list (a menu and fixture levels),
+// which is not held to the game's scene-list rules.
+struct ContentSceneContext {
+  int buildIndex = -1;
+  int sceneCount = 0;
+  bool gameList = false;
+};
+// A rule over a whole scene (how many of a kind it holds, what they share).
+using ContentSceneRule = std::function<void(const Scene&, const ContentSceneContext&, ContentReport&)>;
+// A rule over a game build list's scene names, in order; run only for a
+// game list.
+using ContentListRule = std::function<void(const std::vector<std::string>& sceneNames, ContentReport&)>;
+
 class ContentRuleRegistry {
  public:
   static ContentRuleRegistry& Get();
@@ -65,6 +85,11 @@ class ContentRuleRegistry {
   void Unregister(std::string_view typeName, std::string_view ruleName);
   // Runs every rule registered for the component's type, then the matching ones.
   void Run(const Component& component, ContentReport& report) const;
+  // Whole-scene and build-list rules; a rule of the same name replaces the earlier.
+  void RegisterScene(std::string ruleName, ContentSceneRule rule);
+  void RegisterList(std::string ruleName, ContentListRule rule);
+  void RunScene(const Scene& scene, const ContentSceneContext& where, ContentReport& report) const;
+  void RunList(const std::vector<std::string>& sceneNames, ContentReport& report) const;
 
  private:
   struct Entry {
@@ -73,6 +98,8 @@ class ContentRuleRegistry {
     std::function<bool(const Component&)> matches;
   };
   std::vector<Entry> _rules;
+  std::vector<std::pair<std::string, ContentSceneRule>> _sceneRules;
+  std::vector<std::pair<std::string, ContentListRule>> _listRules;
 };
 
 }  // namespace tv

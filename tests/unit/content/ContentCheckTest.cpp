@@ -143,7 +143,8 @@ TEST_P(LevelIds, EachLevelKeepsItsOwnNonDefaultId) {
     list += std::string(i ? ", " : "") + "\"scenes/" + scene + ".scene.json\"";
   }
   std::ofstream(dir / "build_list.json") << list << "]}";
-  const std::string lines = Lines(CheckBuildList((dir / "build_list.json").string(), dir.string()));
+  // A test list: only the ids are under test here, not the game's scene list.
+  const std::string lines = Lines(CheckBuildList((dir / "build_list.json").string(), dir.string(), false));
   fs::remove_all(dir);
   EXPECT_EQ(lines, GetParam().lines);
 }
