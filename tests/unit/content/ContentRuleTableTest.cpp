@@ -3,6 +3,7 @@
 // exactly that rule's line. The unbroken scenes give no line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,6 +121,22 @@ class ContentRules : public ::testing::Test {
 
 TEST_F(ContentRules, EveryShippedSceneGivesNoLine) {
   for (const auto& [scene, index] : kBuildIndex) EXPECT_EQ(Lines(CheckShipped(scene, Shipped(scene))), "") << scene;
+}
+
+// The shipped check reads the build list; a baked scene left off it would go unchecked.
+TEST_F(ContentRules, EveryBakedSceneIsOnTheBuildList) {
+  std::ifstream in(kAssets + "/build_list.json", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const json list = json::parse(text.str());
+  std::vector<std::string> listed;
+  for (const json& entry : list["scenes"]) listed.push_back(fs::path(entry.get<std::string>()).filename().string());
+  for (const auto& e : fs::directory_iterator(kAssets + "/scenes")) {
+    const std::string name = e.path().filename().string();
+    if (!name.ends_with(".scene.json")) continue;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name << " is not on the build list";
+  }
+  EXPECT_EQ(listed.size(), kBuildIndex.size());
 }
 
 struct BrokenScene {
