@@ -1,7 +1,8 @@
 // The content pipeline: baking every level source, and reading the largest
 // baked scene against the 1,000-object scene of the engine benchmark, built
 // in the same run and the same way (parse + create + set fields, no
-// callbacks), as time per object and their ratio.
+// callbacks), as time per object and their ratio; and the content check of
+// the shipped build list against a plain JSON parse of the same files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "ContentCheck.h"
 #include "LevelBake.h"
 #include "app/Registration.h"
 #include "platform/engine/Reflection.h"
@@ -109,6 +111,37 @@ void BM_LargestBakedSceneAgainst1000Objects(benchmark::State& state) {
   state.SetLabel(largest.filename().string() + " vs 1,000 one-component objects; parse excluded, staged build");
 }
 BENCHMARK(BM_LargestBakedSceneAgainst1000Objects)->Unit(benchmark::kMillisecond);
+
+// The whole check of the game's build list (read, parse, staged build, every
+// rule) against reading and parsing the same five files, alternated in one loop.
+void BM_ContentCheckAgainstPlainParse(benchmark::State& state) {
+  RegisterAllComponents();
+  const std::string assets = std::string(TOVRIN_SOURCE_DIR) + "/assets";
+  const std::string list = assets + "/build_list.json";
+  std::vector<std::string> files;
+  const json entries = json::parse(std::ifstream(list));
+  for (const json& entry : entries["scenes"]) files.push_back(assets + "/" + entry.get<std::string>());
+  double checkTime = 0, parseTime = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<ContentProblem> problems = CheckBuildList(list, assets);
+    const auto t1 = std::chrono::steady_clock::now();
+    for (const std::string& f : files) {
+      json parsed = json::parse(std::ifstream(f));
+      benchmark::DoNotOptimize(parsed);
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    if (!problems.empty()) state.SkipWithError(problems.front().Line().c_str());
+    checkTime += std::chrono::duration<double>(t1 - t0).count();
+    parseTime += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["check_ms"] = checkTime / n * 1e3;
+  state.counters["parse_ms"] = parseTime / n * 1e3;
+  state.counters["ratio"] = checkTime / parseTime;
+  state.SetLabel("content check of the shipped build list vs a plain parse of its scenes");
+}
+BENCHMARK(BM_ContentCheckAgainstPlainParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
