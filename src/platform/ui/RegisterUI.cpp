@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/OrientationLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -24,6 +25,7 @@ void RegisterUIComponents() {
   r.Register<Button>();
   r.Register<Slider>();
   r.Register<EventTrigger>();
+  r.Register<OrientationLayout>();
 }
 
 }  // namespace tv

@@ -6,7 +6,15 @@
 // log line. Sizes are in canvas units. Glyph quads are pivot-relative, so the
 // mesh-modification hook (Graphic.h) sees y > 0 above the pivot.
 // The layout is redone only when the text, font, size, alignment, wrapping,
-// rich-text flag, line spacing, rect, colour (rgb) or a modifier changes.
+// rich-text flag, line spacing, rect, colour (rgb), a modifier or the
+// reading scale changes.
+//
+// Reading scale (the player's text size, one for the whole process): every
+// Text lays out at fontSize x scale, except that a text which then no longer
+// fits its rect (wider than it, or taller than it) takes the largest size
+// between fontSize and that which fits (found by halving, about seven extra
+// layouts, only on a rebuild that overflows). A scale above 1 therefore
+// never makes a text overflow more than it does as authored.
 #include <string>
 
 #include "platform/render/TextLayout.h"
@@ -35,6 +43,12 @@ class Text : public Graphic {
   float lineSpacing = 1.0f;
 
   void SetText(std::string value) { text = std::move(value); }
+
+  // Non-finite or not above zero: 1, with one line. Main thread only.
+  static void SetReadingScale(float scale);
+  static float readingScale() { return s_readingScale; }
+  // The size of the last layout (fontSize x reading scale, or what fits).
+  float drawnSize() const { return _built.drawnSize; }
   ShaderKind shader() const override { return ShaderKind::Text; }
   TextureId ResolveTexture(UIResources& resources) override;
   // The last layout (lines and sizes), valid until the next rebuild.
@@ -65,7 +79,11 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true, richText = true;
     float lineSpacing = -1;
+    float readingScale = -1;
+    float drawnSize = 0;
   } _built;
+  float _laidOutSize = 0;
+  static inline float s_readingScale = 1.0f;
 };
 
 }  // namespace tv
