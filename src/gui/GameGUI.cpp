@@ -15,6 +15,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Input.h"
 #include "puzzles/PuzzleManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "services/Analytics.h"
@@ -25,6 +26,8 @@
 namespace tv {
 
 namespace {
+
+constexpr const char* ESCAPE_KEY = "Escape";
 
 std::string ActiveSceneName() { return World::Current().activeScene().name(); }
 
@@ -37,11 +40,19 @@ void GameGUI::SetObjectActive(const Ref<GameObject>& object, bool active) {
 
 void GameGUI::Start() {
   if (GameSettings* settings = GameSettings::Instance()) {
-    settings->OnComfortChanged.Subscribe(this, [this](const ComfortOptions& o) { SetLeftHanded(o.leftHanded); });
-    SetLeftHanded(settings->comfort.leftHanded);
+    settings->OnComfortChanged.Subscribe(this, [this](const ComfortOptions& o) { ApplyComfort(o); });
+    ApplyComfort(settings->comfort);
   }
   StartSequence(IE_StartUp());
 }
+
+void GameGUI::ApplyComfort(const ComfortOptions& options) {
+  SetLeftHanded(options.leftHanded);
+  Text::SetReadingScale(options.textScale);
+}
+
+// The reading scale is the process's: a later world starts from the authored sizes.
+void GameGUI::OnDestroy() { Text::SetReadingScale(1.0f); }
 
 void GameGUI::SetLeftHanded(bool left) {
   if (left == _leftHanded) return;
@@ -164,11 +175,11 @@ void GameGUI::OnSceneLoaded(SceneHandle scene) {
 void GameGUI::InitSettings() {
   GameSettings* settings = GameSettings::Instance();
   // The record keeps placeholders until the first start; the pad only ever turns with a usable value.
-  if (LookPad* pad = lookPad.Get(); pad && settings) {
+  if (settings) {
     const float sensitivity = settings->saveData.options.sensitivity;
-    pad->SetSensitivity(std::isfinite(sensitivity)
-                            ? std::clamp(sensitivity, Options::SENSITIVITY_MIN, Options::SENSITIVITY_MAX)
-                            : Options::FIRST_START_SENSITIVITY);
+    ApplySensitivity(std::isfinite(sensitivity)
+                         ? std::clamp(sensitivity, Options::SENSITIVITY_MIN, Options::SENSITIVITY_MAX)
+                         : Options::FIRST_START_SENSITIVITY);
   }
   SetObjectActive(resetContainerGO, false);
   isInGame = true;
@@ -197,6 +208,17 @@ void GameGUI::OnSceneUnloaded(SceneHandle scene) {
 
 void GameGUI::Update() {
   if (isLevelLoaded) _camera.CheckCameraShake();
+  if (Input::GetKeyDown(ESCAPE_KEY)) OnEscapeKey();
+}
+
+void GameGUI::OnEscapeKey() {
+  if (isPaused || _settingsOpen) {
+    // A close already under way (or the way to the menu) has switched the panel's input off.
+    if (CanvasGroup* group = PanelGroup(); group && !group->interactable) return;
+    OnContinueButton();
+    return;
+  }
+  if (isLevelLoaded && isInGame) OnPauseButton();
 }
 
 void GameGUI::HideGameGUI() {
@@ -395,6 +417,7 @@ void GameGUI::SetPanelInteractable(bool interactable) {
 void GameGUI::ShowPanel() {
   if (!pauseGO.Get()) LogWarning("GameGUI: pauseGO is unset; the pause and settings panel cannot show");
   if (!PanelGroup()) LogWarning("GameGUI: the pause panel has no canvas group; its input is not switched");
+  SetObjectActive(comfortPageGO, false);
   SetPanelInteractable(true);
   SetObjectActive(pauseGO, true);
   SetObjectActive(resetContainerGO, false);
@@ -543,8 +566,13 @@ void GameGUI::OnSensitivitySliderChanged() {
   float value = 0;
   if (!SliderValue(sensitivitySlider, "sensitivitySlider", value)) return;
   value = std::clamp(value, Options::SENSITIVITY_MIN, Options::SENSITIVITY_MAX);
-  if (LookPad* pad = lookPad.Get()) pad->SetSensitivity(value);
+  ApplySensitivity(value);
   if (GameSettings* settings = GameSettings::Instance()) settings->saveData.options.sensitivity = value;
+}
+
+void GameGUI::ApplySensitivity(float sensitivity) {
+  if (LookPad* pad = lookPad.Get()) pad->SetSensitivity(sensitivity);
+  if (PlayerController* player = PlayerController::Instance()) player->SetMouseSensitivity(sensitivity);
 }
 
 void GameGUI::OnSoundSliderChanged() {

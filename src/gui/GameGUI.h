@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ComfortOptions.h"
 #include "core/Singleton.h"
 #include "gui/CameraMoves.h"
 #include "gui/UIAlpha.h"
@@ -89,6 +90,8 @@ class GameGUI : public Singleton<GameGUI> {
   Ref<Slider> sensitivitySlider;
   Ref<Slider> soundSlider;
   Ref<Slider> musicSlider;
+  // The "More options" page (ComfortPage.h); hidden at every opening.
+  Ref<GameObject> comfortPageGO;
   // Sprite (assets-root relative) of the hint button's icon.
   std::string helpIconON;
   Ref<UIAlpha> helpButtonEffect;
@@ -151,6 +154,10 @@ class GameGUI : public Singleton<GameGUI> {
   // A tap was accepted and the menu has not come back since.
   bool playAccepted() const { return _playAccepted; }
   bool goingToMenu() const { return _goingToMenu; }
+  // Desktop: Escape opens the pause panel in a level and closes an open
+  // panel (pause or settings); anything else (the menu, a level loading,
+  // a panel already closing) lets it pass.
+  void OnEscapeKey();
 
   // --- handedness (RectMirror.h) --------------------------------------------------
   // Left-handed: the move joystick, the look pad, the pause and the hint
@@ -226,6 +233,7 @@ class GameGUI : public Singleton<GameGUI> {
         .Field("sensitivitySlider", &GameGUI::sensitivitySlider)
         .Field("soundSlider", &GameGUI::soundSlider)
         .Field("musicSlider", &GameGUI::musicSlider)
+        .Field("comfortPageGO", &GameGUI::comfortPageGO)
         .Field("helpIconON", &GameGUI::helpIconON)
         .Field("helpButtonEffect", &GameGUI::helpButtonEffect)
         .Field("helpPopupEffect", &GameGUI::helpPopupEffect)
@@ -265,6 +273,7 @@ class GameGUI : public Singleton<GameGUI> {
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   // Shows a full-screen overlay and plays it; played backward it hides itself at its end.
@@ -295,6 +304,10 @@ class GameGUI : public Singleton<GameGUI> {
   void ShowPanel();
   CanvasGroup* PanelGroup() const;
   void SetPanelInteractable(bool interactable);
+  // The look pad's and the mouse look's sensitivity.
+  void ApplySensitivity(float sensitivity);
+  // The comfort options the GUI itself follows: handedness and text size.
+  void ApplyComfort(const ComfortOptions& options);
   // The slider's value, or nothing (one line) when the slider is unset.
   static bool SliderValue(const Ref<Slider>& slider, const char* name, float& value);
 

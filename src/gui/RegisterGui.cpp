@@ -1,6 +1,7 @@
 #include "gui/RegisterGui.h"
 
 #include "gui/Billboarding.h"
+#include "gui/ComfortPage.h"
 #include "gui/DebugController.h"
 #include "gui/FPS.h"
 #include "gui/GameGUI.h"
@@ -35,6 +36,7 @@ void RegisterGuiComponents() {
     registry.Register<DebugController>();
     registry.Register<TutorialManager>();
     registry.Register<SliderOffMark>();
+    registry.Register<ComfortPage>();
     return true;
   }();
   (void)registered;

@@ -36,7 +36,13 @@ void PlayerController::ApplyComfort(const ComfortOptions& options) {
   if (Camera* camera = fpc->playerCamera()) camera->fieldOfView = options.fieldOfView.value_or(_sceneFieldOfView);
 }
 
+void PlayerController::SetMouseSensitivity(float sensitivity) {
+  _mouseSensitivity = sensitivity;
+  if (FirstPersonController* fpc = _boundController.Get()) fpc->mouseSensitivity = sensitivity;
+}
+
 void PlayerController::ApplyToController(FirstPersonController& fpc) {
+  fpc.mouseSensitivity = _mouseSensitivity;
   if (GameSettings* settings = GameSettings::Instance()) {
     if (_boundController.Get() == &fpc) ApplyComfort(settings->comfort);
   }

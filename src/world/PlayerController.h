@@ -49,8 +49,11 @@ class PlayerController : public Singleton<PlayerController> {
   void SetBlockStateTrigger(bool state);
   bool blockStateTrigger() const { return _blockSetStateTrigger; }
   // The bound controller's look re-initialisation (sensitivities 0.5 / 0.5;
-  // the option's sensitivity belongs to the look pad, set by the GUI).
+  // the option's sensitivity is the look pad's and the mouse look's, set by the GUI).
   void ReInitMouseLook();
+  // The settings' look sensitivity for the mouse look: kept, and given to the
+  // bound controller now and to every controller bound later.
+  void SetMouseSensitivity(float sensitivity);
 
   // The comfort options that reach the player: invert look on the bound
   // controller; the player camera's field of view (the option's, else the one
@@ -61,6 +64,8 @@ class PlayerController : public Singleton<PlayerController> {
   Transform* PlayerTransform() const;
   // The player camera of the bound controller, or null.
   Camera* M_Camera() const;
+  // The bound level's player camera field of view as loaded (60 before a bind).
+  float sceneFieldOfView() const { return _sceneFieldOfView; }
   // Where the bound level put the player before any checkpoint.
   Vector3 startPosition() const { return _startPosition; }
 
@@ -99,6 +104,7 @@ class PlayerController : public Singleton<PlayerController> {
   std::optional<bool> _requestedControls;
   std::optional<bool> _requestedCamera;
   float _sceneFieldOfView = 60.0f;  // the bound level's player camera, as loaded
+  float _mouseSensitivity = 1.0f;
 };
 
 }  // namespace tv

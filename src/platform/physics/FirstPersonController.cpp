@@ -166,7 +166,7 @@ Vector2 FirstPersonController::ReadLookInput() {
     // The press frame's delta may come from wherever the mouse was before.
     bool dragging = (_leftButtonLook && !Input::GetMouseButtonDown(1)) ||
                     (Input::GetMouseButton(3) && !Input::GetMouseButtonDown(3));
-    if (dragging) look = look + Input::mouseDelta() * MOUSE_LOOK_PER_PIXEL;
+    if (dragging) look = look + Input::mouseDelta() * (MOUSE_LOOK_PER_PIXEL * mouseSensitivity);
   }
   return look;
 }

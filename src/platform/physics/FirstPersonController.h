@@ -22,7 +22,7 @@
 //    plus SetMoveInput, clamped to length 1; x strafes right, y forward)
 //    walks at walkSpeed relative to the body's yaw; the look input (axes
 //    "Look X"/"Look Y", plus AddLookInput, plus on desktop the mouse delta
-//    x 0.1 while the right button is held or the left button was pressed
+//    x 0.1 x mouseSensitivity while the right button is held or the left button was pressed
 //    on empty space, from the frame after the press) turns the look targets: yaw on the body by
 //    x * xSensitivity degrees, pitch on the camera by -y * ySensitivity
 //    (+y with invertLook),
@@ -66,6 +66,8 @@ class FirstPersonController : public Component {
   bool controlsEnabled = true;
   bool mouseLook = true;
   bool invertLook = false;  // a player's option: up on the pad or mouse looks down
+  // The player's look sensitivity for the mouse (the touch look pad has its own).
+  float mouseSensitivity = 1.0f;
 
   static void Reflect(Reflector<FirstPersonController>& r);
 

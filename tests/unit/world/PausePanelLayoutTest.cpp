@@ -1,11 +1,15 @@
 // The shipped pause / settings panel on a phone held either way: every
-// control at least 9 mm, text at least 3 mm, everything on screen, and taps
+// control at least 9 mm, text at least 3 mm and inside its rect, everything on
+// screen, at the authored text size and at the largest reading scale; and taps
 // through the real UI routing open and close it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "LevelTestUtil.h"
+#include "PanelTaps.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PhoneSize.h"
 #include "platform/ui/RectTransform.h"
@@ -19,83 +23,192 @@ namespace {
 
 constexpr float MIN_TARGET_MM = PhoneSize::MIN_TOUCH_MM;
 constexpr float MIN_TEXT_MM = PhoneSize::MIN_TEXT_MM;
+// A laid-out text may reach this far past its rect (rounding of glyph advances).
+constexpr float TEXT_SLACK = 1.0f;
 
 struct Orientation {
   const char* name;
   int width, height;
 };
+const Orientation ORIENTATIONS[] = {{"Landscape", 1280, 720}, {"Portrait", 720, 1280}};
 
-const char* const BOX = "Canvas/PausePanel/PanelBox";
+const std::string BOX = "Canvas/PausePanel/PanelBox";
+const std::string PAGE = "Canvas/PausePanel/OptionsBox";
 
-class PausePanelLayout : public LevelTest, public ::testing::WithParamInterface<Orientation> {
+std::string S(const std::string& rest) { return BOX + "/" + rest; }
+std::string P(const std::string& rest) { return PAGE + "/" + rest; }
+
+class PanelFixture : public LevelTest {
  protected:
-  void Hold() {
-    Screen::SetSize(GetParam().width, GetParam().height);
-    Input::SetScreenSize(GetParam().width, GetParam().height);
+  void TearDown() override {
+    Text::SetReadingScale(1.0f);
+    LevelTest::TearDown();
+  }
+  void Hold(const Orientation& o) {
+    _orientation = o;
+    Screen::SetSize(o.width, o.height);
+    Input::SetScreenSize(o.width, o.height);
     Tick();
   }
   float MmPerPixel() const {
-    return PhoneSize::UnitsToMillimetres(1.0f, float(GetParam().width), float(GetParam().height));
+    return PhoneSize::UnitsToMillimetres(1.0f, float(_orientation.width), float(_orientation.height));
   }
-  UIRect OnScreen(const std::string& path) {
-    auto* rect = dynamic_cast<RectTransform*>(&Object(path)->transform());
-    EXPECT_NE(rect, nullptr) << path;
-    if (!rect) return {};
-    const UIRect local = rect->rect();
-    Vector2 a, b;
-    EXPECT_TRUE(EventSystem::Current()->LocalToScreenPoint(*rect, {local.xMin(), local.yMin()}, a)) << path;
-    EXPECT_TRUE(EventSystem::Current()->LocalToScreenPoint(*rect, {local.xMax(), local.yMax()}, b)) << path;
-    return {a.x, a.y, b.x - a.x, b.y - a.y};
+  UIRect OnScreen(const std::string& path) { return leveltest::OnScreen(*this, path); }
+  void Tap(const std::string& path) { TapOn(*this, path); }
+  // The menu at rest (no automatic start), its settings button tapped.
+  void OpenMenuSettings() {
+    ASSERT_TRUE(world.sceneManager().LoadSceneNow(0).ok());
+    Settings()->saveData.firstStart = false;
+    Seconds(1.5f);
+    Tap("Canvas/Menu/TopBar/SettingsButton");
+    ASSERT_TRUE(Gui()->settingsOpen());
   }
-  void Tap(const std::string& path) {
-    const Vector2 at = OnScreen(path).center();
-    Input::InjectTouch(0, TouchPhase::Began, at);
-    Tick();
-    Input::InjectTouch(0, TouchPhase::Ended, at);
-    Tick();
+  void PauseInLevel() {
+    StartInLevel();
+    Tap("Canvas/HUD/PauseButton");
+    Seconds(0.3f);
+    ASSERT_TRUE(Gui()->isPaused);
   }
-  void ExpectTargets(std::initializer_list<std::string> paths) {
-    const float w = float(GetParam().width), h = float(GetParam().height);
+  void ExpectOnScreen(const UIRect& r) {
+    EXPECT_GE(r.xMin(), 0.0f);
+    EXPECT_GE(r.yMin(), 0.0f);
+    EXPECT_LE(r.xMax(), float(_orientation.width));
+    EXPECT_LE(r.yMax(), float(_orientation.height));
+  }
+  void ExpectTargets(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
       SCOPED_TRACE(path);
       const UIRect r = OnScreen(path);
       EXPECT_GE(r.width * MmPerPixel(), MIN_TARGET_MM);
       EXPECT_GE(r.height * MmPerPixel(), MIN_TARGET_MM);
-      EXPECT_GE(r.xMin(), 0.0f);
-      EXPECT_GE(r.yMin(), 0.0f);
-      EXPECT_LE(r.xMax(), w);
-      EXPECT_LE(r.yMax(), h);
+      ExpectOnScreen(r);
     }
   }
-  void ExpectText(std::initializer_list<std::string> paths) {
+  // Drawn at 3 mm or more, inside its own rect, the rect on screen.
+  void ExpectText(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
+      SCOPED_TRACE(path);
       Text* text = Find<Text>(path);
-      ASSERT_NE(text, nullptr) << path;
-      const float scale = OnScreen(path).height / dynamic_cast<RectTransform&>(text->transform()).rect().height;
-      EXPECT_GE(text->fontSize * scale * MmPerPixel(), MIN_TEXT_MM) << path;
+      ASSERT_NE(text, nullptr);
+      const UIRect local = dynamic_cast<RectTransform&>(text->transform()).rect();
+      const UIRect screen = OnScreen(path);
+      const float scale = screen.height / local.height;
+      EXPECT_GE(text->drawnSize() * scale * MmPerPixel(), MIN_TEXT_MM);
+      EXPECT_LE(text->layout().width, local.width + TEXT_SLACK);
+      EXPECT_LE(text->layout().height, local.height + TEXT_SLACK);
+      ExpectOnScreen(screen);
     }
   }
-  std::string S(const std::string& rest) const { return std::string(BOX) + "/" + rest; }
+
+ private:
+  Orientation _orientation = ORIENTATIONS[0];
 };
 
-TEST_P(PausePanelLayout, InALevelThePanelIsLargeEnoughAndItsButtonsWork) {
+// --- every screen of the panel, measured ------------------------------------------
+
+enum class Where { Level, Menu };
+
+struct Screenful {
+  const char* name;
+  Where where;
+  std::vector<std::string> taps;  // after the panel opened
+  std::vector<std::string> targets;
+  std::vector<std::string> texts;
+};
+
+const std::vector<std::string> SETTINGS_CONTROLS = {
+    S("CloseButton"), S("Settings/ResetButton"), S("Settings/MoreButton"),
+    S("Settings/Sensitivity/SensitivitySlider/Track/Handle"), S("Settings/Sound/SoundSlider/Track/Handle"),
+    S("Settings/Music/MusicSlider/Track/Handle"), BOX};
+const std::vector<std::string> SETTINGS_TEXTS = {
+    S("CloseButton/ContinueLabel"), S("Settings/ResetButton/Label"), S("Settings/MoreButton/Label"),
+    S("Settings/Sensitivity/Caption"), S("Settings/Sound/Caption"), S("Settings/Music/Caption")};
+const std::vector<std::string> OPTIONS_CONTROLS = {
+    P("ColumnA/LeftHanded/Toggle"), P("ColumnA/InvertLook/Toggle"), P("ColumnA/FieldOfView/Slider/Track/Handle"),
+    P("ColumnA/ReduceMotion/Toggle"), P("ColumnB/TextSize/Slider/Track/Handle"), P("ColumnB/SymbolsOnLines/Toggle"),
+    P("ColumnB/ForgivingDrawing/Toggle"), P("BackButton"), PAGE};
+const std::vector<std::string> OPTIONS_TEXTS = {
+    P("OptionsTitle"), P("BackButton/Label"),
+    P("ColumnA/LeftHanded/Caption"), P("ColumnA/LeftHanded/Toggle/State"),
+    P("ColumnA/InvertLook/Caption"), P("ColumnA/InvertLook/Toggle/State"),
+    P("ColumnA/FieldOfView/Caption"), P("ColumnA/FieldOfView/Slider/Track/Handle/Value"),
+    P("ColumnA/ReduceMotion/Caption"), P("ColumnA/ReduceMotion/Toggle/State"),
+    P("ColumnB/TextSize/Caption"), P("ColumnB/TextSize/Slider/Track/Handle/Value"),
+    P("ColumnB/SymbolsOnLines/Caption"), P("ColumnB/SymbolsOnLines/Toggle/State"),
+    P("ColumnB/ForgivingDrawing/Caption"), P("ColumnB/ForgivingDrawing/Toggle/State")};
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const Screenful SCREENS[] = {
+    {"PauseInALevel", Where::Level, {}, Plus(SETTINGS_CONTROLS, {S("MenuButton")}),
+     Plus(SETTINGS_TEXTS, {S("MenuButton/Label")})},
+    {"ResetConfirmation", Where::Level, {S("Settings/ResetButton")},
+     {S("ResetConfirmation/Confirm"), S("ResetConfirmation/Cancel")},
+     {S("ResetConfirmation/Question"), S("ResetConfirmation/Detail"), S("ResetConfirmation/Confirm/Label"),
+      S("ResetConfirmation/Cancel/Label")}},
+    {"SettingsInTheMenu", Where::Menu, {}, SETTINGS_CONTROLS, SETTINGS_TEXTS},
+    {"MoreOptionsInALevel", Where::Level, {S("Settings/MoreButton")}, OPTIONS_CONTROLS, OPTIONS_TEXTS},
+    {"MoreOptionsInTheMenu", Where::Menu, {S("Settings/MoreButton")}, OPTIONS_CONTROLS, OPTIONS_TEXTS},
+};
+
+const float READING_SCALES[] = {1.0f, 1.5f};
+
+class PanelScreens : public PanelFixture,
+                     public ::testing::WithParamInterface<std::tuple<Orientation, Screenful, float>> {};
+
+TEST_P(PanelScreens, EveryControlAndTextIsLargeEnoughAndFits) {
+  const auto& [orientation, screen, readingScale] = GetParam();
+  Text::SetReadingScale(readingScale);
+  if (screen.where == Where::Level) {
+    StartInLevel();
+    Hold(orientation);
+    Tap("Canvas/HUD/PauseButton");
+    Seconds(0.3f);
+    ASSERT_TRUE(Gui()->isPaused);
+  } else {
+    Hold(orientation);
+    OpenMenuSettings();
+  }
+  for (const std::string& tap : screen.taps) Tap(tap);
+  Tick();
+  ExpectTargets(screen.targets);
+  ExpectText(screen.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PanelScreens,
+                         ::testing::Combine(::testing::ValuesIn(ORIENTATIONS), ::testing::ValuesIn(SCREENS),
+                                            ::testing::ValuesIn(READING_SCALES)),
+                         [](const auto& info) {
+                           const float scale = std::get<2>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+                                  "_" + std::to_string(int(scale * 100 + 0.5f));
+                         });
+
+// --- the panel's flow, both orientations -------------------------------------------
+
+class PausePanelLayout : public PanelFixture, public ::testing::WithParamInterface<Orientation> {
+ protected:
+  void Hold() { PanelFixture::Hold(GetParam()); }
+};
+
+TEST_P(PausePanelLayout, InALevelThePanelsButtonsWork) {
   StartInLevel();
   Hold();
   Tap("Canvas/HUD/PauseButton");
   Seconds(0.3f);
   ASSERT_TRUE(Gui()->isPaused);
   EXPECT_EQ(Find<Text>(S("CloseButton/ContinueLabel"))->text, "Continue");
-  ExpectTargets({S("CloseButton"), S("MenuButton"), S("Settings/ResetButton"),
-                 S("Settings/Sensitivity/SensitivitySlider/Track/Handle"), S("Settings/Sound/SoundSlider/Track/Handle"),
-                 S("Settings/Music/MusicSlider/Track/Handle"), BOX});
-  ExpectText({S("CloseButton/ContinueLabel"), S("MenuButton/Label"), S("Settings/ResetButton/Label"),
-              S("Settings/Sensitivity/Caption"), S("Settings/Sound/Caption"), S("Settings/Music/Caption")});
   Tap(S("Settings/ResetButton"));
   ASSERT_TRUE(Gui()->resetContainerGO->activeSelf());
-  ExpectTargets({S("ResetConfirmation/Confirm"), S("ResetConfirmation/Cancel")});
-  ExpectText({S("ResetConfirmation/Question"), S("ResetConfirmation/Detail"), S("ResetConfirmation/Confirm/Label")});
   Tap(S("ResetConfirmation/Cancel"));
   EXPECT_TRUE(Gui()->settingsContainerGO->activeSelf());
+  Tap(S("Settings/MoreButton"));
+  EXPECT_TRUE(Object(PAGE)->activeInHierarchy());
+  Tap(P("BackButton"));
+  EXPECT_TRUE(Gui()->settingsContainerGO->activeInHierarchy());
   Tap(S("CloseButton"));
   Seconds(0.2f);
   EXPECT_FALSE(Gui()->isPaused);
@@ -103,12 +216,8 @@ TEST_P(PausePanelLayout, InALevelThePanelIsLargeEnoughAndItsButtonsWork) {
 }
 
 TEST_P(PausePanelLayout, InTheMenuTheSettingsButtonOpensItWithBack) {
-  ASSERT_TRUE(world.sceneManager().LoadSceneNow(0).ok());
-  Settings()->saveData.firstStart = false;
   Hold();
-  Seconds(1.5f);
-  Tap("Canvas/Menu/TopBar/SettingsButton");
-  ASSERT_TRUE(Gui()->settingsOpen());
+  OpenMenuSettings();
   EXPECT_EQ(Find<Text>(S("CloseButton/ContinueLabel"))->text, "Back");
   EXPECT_FALSE(Object(S("MenuButton"))->activeSelf());
   EXPECT_FLOAT_EQ(Gui()->sensitivitySlider->minValue(), 0.1f);
@@ -118,12 +227,8 @@ TEST_P(PausePanelLayout, InTheMenuTheSettingsButtonOpensItWithBack) {
 }
 
 TEST_P(PausePanelLayout, AtFullVolumeTheHandlesClearEachOtherAndTheSpeakers) {
-  ASSERT_TRUE(world.sceneManager().LoadSceneNow(0).ok());
-  Settings()->saveData.firstStart = false;
   Hold();
-  Seconds(1.5f);
-  Tap("Canvas/Menu/TopBar/SettingsButton");
-  ASSERT_TRUE(Gui()->settingsOpen());
+  OpenMenuSettings();
   Gui()->sensitivitySlider->SetValue(1.0f);
   Gui()->soundSlider->SetValue(1.0f);
   Gui()->musicSlider->SetValue(1.0f);
@@ -140,12 +245,8 @@ TEST_P(PausePanelLayout, AtFullVolumeTheHandlesClearEachOtherAndTheSpeakers) {
 }
 
 TEST_P(PausePanelLayout, ASpeakerIsStruckThroughWhileItsChannelIsOff) {
-  ASSERT_TRUE(world.sceneManager().LoadSceneNow(0).ok());
-  Settings()->saveData.firstStart = false;
   Hold();
-  Seconds(1.5f);
-  Tap("Canvas/Menu/TopBar/SettingsButton");
-  ASSERT_TRUE(Gui()->settingsOpen());
+  OpenMenuSettings();
   GameObject* soundOff = Object(S("Settings/Sound/Speaker/Off"));
   GameObject* musicOff = Object(S("Settings/Music/Speaker/Off"));
   ASSERT_NE(soundOff, nullptr);
@@ -166,12 +267,8 @@ TEST_P(PausePanelLayout, ASpeakerIsStruckThroughWhileItsChannelIsOff) {
 }
 
 TEST_P(PausePanelLayout, LettingGoOfTheSoundSliderClicksAtTheNewVolume) {
-  ASSERT_TRUE(world.sceneManager().LoadSceneNow(0).ok());
-  Settings()->saveData.firstStart = false;
   Hold();
-  Seconds(1.5f);
-  Tap("Canvas/Menu/TopBar/SettingsButton");
-  ASSERT_TRUE(Gui()->settingsOpen());
+  OpenMenuSettings();
   Seconds(2.0f);  // the opening click has ended
   const UIRect track = OnScreen(S("Settings/Sound/SoundSlider/Track"));
   const float y = track.center().y;
@@ -243,8 +340,7 @@ TEST_P(PausePanelLayout, InALevelTheFadeTakesTheTapOnThePauseButton) {
   EXPECT_TRUE(Gui()->isPaused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PausePanelLayout,
-                         ::testing::Values(Orientation{"Landscape", 1280, 720}, Orientation{"Portrait", 720, 1280}),
+INSTANTIATE_TEST_SUITE_P(Phones, PausePanelLayout, ::testing::ValuesIn(ORIENTATIONS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
