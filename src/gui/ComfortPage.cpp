@@ -76,9 +76,21 @@ void ComfortPage::Back() {
 }
 
 void ComfortPage::OnDisable() {
-  if (GameObject* box = panelBox.Get()) box->SetActive(true);
+  // Torn down with its scene: the box goes too, nothing is to be shown again.
+  if (!IsDestroyed())
+    if (GameObject* box = panelBox.Get()) box->SetActive(true);
+  WriteIfChanged();
+}
+
+void ComfortPage::OnApplicationPause(bool paused) {
+  // The process may not come back from the background with the page still open.
+  if (paused) WriteIfChanged();
+}
+
+void ComfortPage::WriteIfChanged() {
   if (!_unsaved) return;
-  if (GameSettings* settings = GameSettings::Instance(); settings && settings->SaveComfort()) _unsaved = false;
+  GameSettings* settings = GameSettings::Instance();
+  if (settings && !settings->IsDestroyed() && settings->SaveComfort()) _unsaved = false;
 }
 
 void ComfortPage::Show(const ComfortOptions& o) {

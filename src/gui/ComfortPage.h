@@ -9,8 +9,9 @@
 // once through GameSettings::SetComfort. Closing the page — Back, or the page
 // going out of sight with the panel (its close, the level end, the way to the
 // menu) — writes the options durably once (SaveComfort) when one changed since
-// the page opened; a write that fails is tried again at the next close. Unset
-// fields log one line at Open and their control is skipped. Main thread only.
+// the page opened; a write that fails is tried again at the next close. The
+// app going to the background with the page open writes too. Unset fields
+// log one line at Open and their control is skipped. Main thread only.
 #include <functional>
 
 #include "core/ComfortOptions.h"
@@ -80,8 +81,10 @@ class ComfortPage : public Component {
 
  protected:
   void OnDisable() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
+  void WriteIfChanged();
   void Change(const std::function<void(ComfortOptions&)>& edit);
   void Show(const ComfortOptions& options);
   void CheckFields();

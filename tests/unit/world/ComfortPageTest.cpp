@@ -176,6 +176,19 @@ TEST_F(ComfortPageTest, AFailedWriteIsLoggedAndTriedAgainAtTheNextClose) {
   EXPECT_TRUE(ReadComfort(Stored()).value().reduceMotion);
 }
 
+TEST_F(ComfortPageTest, GoingToTheBackgroundWithThePageOpenWritesTheChange) {
+  OpenInMenu();
+  Tap(BOX + "/Settings/MoreButton");
+  Tap(COLUMN_B + "/ForgivingDrawing/Toggle");
+  world.SetApplicationPaused(true);
+  ASSERT_TRUE(ReadComfort(Stored()).ok()) << Stored();
+  EXPECT_TRUE(ReadComfort(Stored()).value().forgivingDrawing);
+  world.SetApplicationPaused(false);
+  const std::size_t flushes = memory->FlushCount();
+  Tap(PAGE + "/BackButton");
+  EXPECT_EQ(memory->FlushCount(), flushes) << "already written";
+}
+
 TEST_F(ComfortPageTest, UnsetControlsAreNamedInOneLineAndTheRestWorks) {
   OpenInMenu();
   ComfortPage* page = Find<ComfortPage>(PAGE);

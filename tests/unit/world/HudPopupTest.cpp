@@ -97,6 +97,34 @@ TEST_P(HudPopup, TargetsAndTextAreLargeEnoughAndOnScreen) {
   EXPECT_EQ(Find<Text>("Canvas/HUD/HintPopup/Panel/Available/Question")->text, "Show a hint?");
 }
 
+TEST_P(HudPopup, AtTheLargestTextSizeThePopupsTextFitsItsPlace) {
+  struct Restore {
+    ~Restore() { Text::SetReadingScale(1.0f); }
+  } restore;
+  StartInLevel();
+  Text::SetReadingScale(1.5f);
+  Hold(GetParam());
+  Offer();
+  Tap(OnScreen("Canvas/HUD/HintButton").center());
+  Seconds(0.4f);
+  ASSERT_TRUE(PopupShown());
+  const UIRect panel = OnScreen("Canvas/HUD/HintPopup/Panel");
+  for (const char* path : {"Canvas/HUD/HintPopup/Panel/Available/Question",
+                           "Canvas/HUD/HintPopup/Panel/Available/Yes/Label",
+                           "Canvas/HUD/HintPopup/Panel/Available/No/Label"}) {
+    SCOPED_TRACE(path);
+    Text* text = Find<Text>(path);
+    ASSERT_NE(text, nullptr);
+    const UIRect local = dynamic_cast<RectTransform&>(text->transform()).rect();
+    EXPECT_GT(text->drawnSize(), text->fontSize) << "there is room to grow";
+    EXPECT_LE(text->layout().width, local.width + 1.0f);
+    EXPECT_LE(text->layout().height, local.height + 1.0f);
+    const UIRect r = OnScreen(path);
+    EXPECT_GE(r.xMin(), panel.xMin());
+    EXPECT_LE(r.xMax(), panel.xMax());
+  }
+}
+
 TEST_P(HudPopup, TapsOnTheRealControlsRunTheHintAndTheLookPadStaysStill) {
   StartInLevel();
   Hold(GetParam());

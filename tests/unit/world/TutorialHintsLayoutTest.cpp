@@ -62,6 +62,18 @@ class TutorialHintsLayout : public TutorialWorld, public ::testing::WithParamInt
     for (Graphic* g : hint.transform().GetComponentsInChildren<Graphic>(true))
       EXPECT_FALSE(g->raycastTarget) << g->gameObject().name << " would take the control's touches";
   }
+  // A larger reading size grows each text of the hint only as far as its rect
+  // holds; a glyph drawn past its rect as authored (the arrow) is not grown at all.
+  void ExpectTextsFit(GameObject& hint) {
+    for (Text* text : hint.transform().GetComponentsInChildren<Text>(true)) {
+      SCOPED_TRACE(text->gameObject().name);
+      const UIRect local = dynamic_cast<RectTransform&>(text->transform()).rect();
+      EXPECT_GE(text->drawnSize(), text->fontSize);
+      if (text->layout().width > local.width + 1.0f || text->layout().height > local.height + 1.0f) {
+        EXPECT_FLOAT_EQ(text->drawnSize(), text->fontSize);
+      }
+    }
+  }
   static bool Overlap(const UIRect& a, const UIRect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
   }
@@ -127,6 +139,35 @@ TEST_P(TutorialHintsLayout, EachHintIsReadableOnScreenAndKeepsClearOfItsControl)
   // Hints and bars stay big enough to see: at least the 9 mm of a touch target across.
   EXPECT_GE(OnScreen(*m._moveStepGO).width * MmPerPixel(), PhoneSize::MIN_TOUCH_MM);
   EXPECT_GE(OnScreen(m._moveFillBar->gameObject()).width * MmPerPixel(), PhoneSize::MIN_TOUCH_MM);
+}
+
+TEST_P(TutorialHintsLayout, AtTheLargestTextSizeEveryHintsTextFitsItsPlace) {
+  struct Restore {
+    ~Restore() { Text::SetReadingScale(1.0f); }
+  } restore;
+  StartTutorial(0);
+  Text::SetReadingScale(1.5f);
+  Hold();
+  TutorialManager& m = *Manager();
+  Seconds(1.0f);
+  ASSERT_TRUE(Shown(m._howToStepGO));
+  ExpectOnScreen(*m._howToStepGO);
+  ExpectTextsFit(*m._howToStepGO);
+  Transform* caption = m._howToStepGO->transform().Find("HowToLook");
+  ASSERT_NE(caption, nullptr);
+  const Text* captionText = caption->gameObject().GetComponent<Text>();
+  ASSERT_NE(captionText, nullptr);
+  EXPECT_GT(captionText->drawnSize(), captionText->fontSize) << "the caption has room to grow";
+  ExpectReadableAndTransparentToTouches(*m._howToStepGO);
+  Seconds(TutorialManager::HOW_TO_SECONDS + TutorialManager::HOW_TO_FADE_SECONDS);
+  ASSERT_TRUE(Shown(m._lookStepGO));
+  ExpectOnScreen(*m._lookStepGO);
+  ExpectTextsFit(*m._lookStepGO);
+  LookUntilDone();
+  Seconds(TutorialManager::HINT_OUT_SECONDS + TutorialManager::HINT_SETTLE_SECONDS + 0.1f);
+  ASSERT_TRUE(Shown(m._moveStepGO));
+  ExpectOnScreen(*m._moveStepGO);
+  ExpectTextsFit(*m._moveStepGO);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TutorialHintsLayout,
