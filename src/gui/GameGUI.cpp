@@ -218,7 +218,9 @@ void GameGUI::OnEscapeKey() {
     OnContinueButton();
     return;
   }
-  if (isLevelLoaded && isInGame) OnPauseButton();
+  // Only where the HUD offers the pause (not at the end screen, nor before the tutorial shows the button).
+  GameObject* pause = pauseButton.Get();
+  if (isLevelLoaded && isInGame && pause && pause->activeInHierarchy()) OnPauseButton();
 }
 
 void GameGUI::HideGameGUI() {

@@ -154,9 +154,9 @@ class GameGUI : public Singleton<GameGUI> {
   // A tap was accepted and the menu has not come back since.
   bool playAccepted() const { return _playAccepted; }
   bool goingToMenu() const { return _goingToMenu; }
-  // Desktop: Escape opens the pause panel in a level and closes an open
-  // panel (pause or settings); anything else (the menu, a level loading,
-  // a panel already closing) lets it pass.
+  // Desktop: Escape opens the pause panel in a level while the HUD shows the
+  // pause button, and closes an open panel (pause or settings); anything else
+  // (the menu, the end screen, a level loading, a panel already closing) lets it pass.
   void OnEscapeKey();
 
   // --- handedness (RectMirror.h) --------------------------------------------------

@@ -225,6 +225,13 @@ TEST_F(ComfortPageTest, EscapeOpensThePauseInALevelAndClosesIt) {
   EXPECT_FALSE(Gui()->isPaused);
   EXPECT_FALSE(Object("Canvas/PausePanel")->activeSelf());
   EXPECT_TRUE(Gui()->moveJoy->gameObject().activeSelf());
+  // Not while the HUD hides the pause button (the end screen, the tutorial's first step).
+  Gui()->HideGameGUI();
+  PressEscape(*this);
+  Seconds(0.3f);
+  EXPECT_FALSE(Gui()->isPaused);
+  Gui()->ShowPauseButton();
+  Tick();
   // From the options page as well.
   PressEscape(*this);
   Seconds(0.3f);
