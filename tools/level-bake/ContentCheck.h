@@ -12,7 +12,8 @@
 //                         points at an object whose name is not unique in
 //                         the scene (level code and scripts know it by name)
 // then the rules component kinds registered (ContentRuleRegistry), then the
-// whole-scene rules and, for a game build list, the scene-list rules.
+// whole-scene rules (per-level ones for a game build list) and, for a game
+// build list, the scene-list rules.
 //
 // Needs every component kind registered (RegisterAllComponents). Not
 // thread-safe (one World is current at a time).
@@ -42,7 +43,7 @@ std::vector<ContentProblem> CheckSceneJson(const json& file, const std::string& 
 // paths under assetsRoot); a build list that cannot be read is one "load"
 // problem. A value claimed by two scenes (a level's save key) is a problem
 // of the later claim. `gameList` false: a test build list (a menu and
-// fixture levels), not held to the game's scene-list rules.
+// fixture levels), not held to the game's scene-list and per-level rules.
 std::vector<ContentProblem> CheckBuildList(const std::string& buildListPath, const std::string& assetsRoot,
                                            bool gameList = true);
 

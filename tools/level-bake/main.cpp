@@ -7,7 +7,7 @@
 //       reads each scene (or each of the build list's) without running
 //       callbacks and prints one line per problem; exit 1 when any.
 //       --test-list: the build list is a test one (a menu and fixture
-//       levels), not held to the game's scene-list rules.
+//       levels), not held to the game's scene-list and per-level rules.
 // DIR defaults to the assets folder of the source tree. --fixtures also
 // registers the test-only component kinds (fixture levels); without it a
 // source or scene naming one is refused, as the game refuses it.

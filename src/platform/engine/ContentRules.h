@@ -60,8 +60,9 @@ using ContentRule = std::function<void(const Component&, ContentReport&)>;
 
 // Where a scene stands: its index in the build list being checked and the
 // list's length; `buildIndex` -1 when a scene file is checked on its own.
-// `gameList` is false for a test build list (a menu and fixture levels),
-// which is not held to the game's scene-list rules.
+// `gameList` is false for a test build list (a menu and fixture levels):
+// the game's scene-list and per-level rules hold for neither it nor a scene
+// checked on its own; component-kind rules hold everywhere.
 struct ContentSceneContext {
   int buildIndex = -1;
   int sceneCount = 0;
