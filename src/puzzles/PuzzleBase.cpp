@@ -22,6 +22,8 @@
 #include "platform/physics/TouchRays.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/RectTransform.h"
+#include "puzzles/PuzzleCues.h"
 #include "puzzles/PuzzleManager.h"
 #include "services/AdsController.h"
 #include "world/PlayerController.h"
@@ -458,8 +460,9 @@ void PuzzleBase::OnExitUpExit(const PointerEventData& /*e*/) {
 // --- flash ----------------------------------------------------------------------------------------
 
 void PuzzleBase::PlayEffect(bool success) {
-  // One flash at a time: a new one replaces the running one.
+  // One flash at a time: a new one replaces the running one (and its mark).
   if (_effectSequence != 0) StopSequence(_effectSequence);
+  if (UIImage* mark = _flashMark.Get()) mark->gameObject().SetActive(false);
   _effectSequence = StartSequence(IE_PlayEffect(success));
 }
 
@@ -476,13 +479,39 @@ Sequence PuzzleBase::IE_PlayEffect(bool success) {
   AudioGame::PlayClip(success ? &AudioGame::puzzleCompleteSuccess : &AudioGame::puzzleCompleteBad);
   image->SetColor(success ? SUCCESS_COLOR : FAILURE_COLOR);
   const Ref<UIImage> flash = image;
+  const Ref<UIImage> mark = cues::On() ? ShowFlashMark(*image, success) : nullptr;
   float t = 0.0f;
   do {
     t += Time::deltaTime;
     if (UIImage* i = flash.Get()) Functions::SetColorAlpha(*i, SmoothStep(1.0f, 0.0f, t));
+    if (UIImage* m = mark.Get(); m && t >= cues::MARK_SECONDS) m->gameObject().SetActive(false);
     co_await NextFrame{};
   } while (t < FLASH_SECONDS);
   if (UIImage* i = flash.Get()) i->SetEnabled(false);
+  if (UIImage* m = mark.Get()) m->gameObject().SetActive(false);
+}
+
+UIImage* PuzzleBase::ShowFlashMark(UIImage& flash, bool success) {
+  auto* flashRT = dynamic_cast<RectTransform*>(&flash.transform());
+  auto* parent = flashRT ? dynamic_cast<RectTransform*>(flashRT->parent()) : nullptr;
+  if (!parent) return nullptr;
+  UIImage* mark = _flashMark.Get();
+  if (!mark) {
+    const Vector2 size = flashRT->size();
+    const float side = 0.5f * std::min(size.x, size.y);
+    mark = cues::MakeImage(*parent, cues::MARK_NAME, cues::MarkSprite(success), {side, side});
+    auto& rt = dynamic_cast<RectTransform&>(mark->transform());
+    rt.SetAnchorMin(flashRT->anchorMin());
+    rt.SetAnchorMax(flashRT->anchorMax());
+    const Vector2 pivot = flashRT->pivot();
+    rt.SetAnchoredPosition(flashRT->anchoredPosition() + Vector2{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
+    rt.SetLocalPosition({rt.localPosition().x, rt.localPosition().y, flash.transform().localPosition().z});
+    _flashMark = mark;
+  }
+  mark->SetSprite(cues::MarkSprite(success));
+  mark->gameObject().SetActive(true);
+  mark->transform().SetAsLastSibling();
+  return mark;
 }
 
 // --- completion contract ------------------------------------------------------------------------------

@@ -49,6 +49,11 @@
 // with a line. Help rewards that come back for a solved, left or destroyed
 // puzzle are dropped.
 //
+// Symbols (comfort option symbolsOnLines, read when a flash starts): the
+// flash also shows a tick (success) or a cross (failure) over its middle for
+// cues::MARK_SECONDS; the mark is made at the first such flash, beside the
+// flash image.
+//
 // Missing level data is logged with the object and field and that part is
 // skipped (no pan target: the camera stays at the player's view; no display
 // collider: no tap; no canvas, button or flash image: nothing shown or hidden).
@@ -157,6 +162,8 @@ class PuzzleBase : public Component {
 
   Sequence IE_PanCamera(bool panIn);
   Sequence IE_PlayEffect(bool success);
+  // The flash's tick / cross (null until a flash has shown one).
+  UIImage* flashMark() const { return _flashMark.Get(); }
 
   // --- the puzzle view (reads transforms only: the content check uses it too) ----
   // Where the pan ends on a screen of `aspect` (width / height): the camera
@@ -251,6 +258,8 @@ class PuzzleBase : public Component {
   void TapToEnter();
   bool TouchEntersDisplay(const Camera& camera, const Touch& touch) const;
   void EasePivots();
+  // Makes (once) and shows the flash's tick or cross over the flash image.
+  UIImage* ShowFlashMark(UIImage& flash, bool success);
   void RunPendingWalkIn();
   // The trigger rule: an unsolved puzzle, or one that stays enterable.
   bool WalkInAllowed() const { return !isCompleted || interactableAfterCompleted; }
@@ -267,6 +276,7 @@ class PuzzleBase : public Component {
   std::uint64_t _visit = 0;
   SequenceId _panSequence = 0;
   SequenceId _effectSequence = 0;
+  Ref<UIImage> _flashMark;
 };
 
 }  // namespace tv

@@ -7,6 +7,9 @@
 #include "core/Functions.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIImage.h"
+#include "puzzles/PuzzleCues.h"
 
 namespace tv {
 
@@ -83,6 +86,29 @@ void StoneButton::Step() {
   }
 }
 
+bool StoneButton::OutlineShown() const {
+  const GameObject* outline = pressedOutline.Get();
+  return outline && outline->activeSelf();
+}
+
+void StoneButton::ShowOutline(bool shown) {
+  if (OutlineShown() == shown) return;
+  GameObject* outline = pressedOutline.Get();
+  if (!outline) {
+    if (!shown) return;
+    Button* control = myButton.Get();
+    auto* rect = control ? dynamic_cast<RectTransform*>(&control->transform()) : nullptr;
+    if (!rect) return;
+    const Vector2 size = rect->size();
+    constexpr float RIM = 1.25f;  // the outline stands just outside the stone
+    UIImage* image = cues::MakeImage(*rect, cues::OUTLINE_NAME, cues::PressedSprite(), size * RIM);
+    image->SetColor({1, 1, 1, 0.95f});
+    outline = &image->gameObject();
+    pressedOutline = outline;
+  }
+  outline->SetActive(shown);
+}
+
 // --- puzzle ---------------------------------------------------------------------------
 
 void PuzzleButtons::Start() {
@@ -108,6 +134,8 @@ void PuzzleButtons::ReportBadData() const {
 
 void PuzzleButtons::Update() {
   PuzzleBase::Update();
+  const bool cuesOn = cues::On();
+  for (StoneButton& stone : buttons) stone.ShowOutline(cuesOn && stone.isPressed);
   if (!isActive) return;
   for (StoneButton& stone : buttons) stone.Step();
 }

@@ -20,6 +20,11 @@
 // sound, flash or callback; before the start step the stones show it when
 // Init runs, after it they show it at once.
 //
+// Symbols (comfort option symbolsOnLines, followed every frame, active or
+// not): a pressed stone also shows an inset outline over its control
+// (`myButton`), so pressed and up differ by depth and outline, not by colour
+// alone; made when first shown.
+//
 // Bad level data is logged once at start, naming the puzzle and field: a
 // `code` shorter than `buttons` (missing entries read as up), a stone
 // without `myTransform` (it settles at once) or without a MeshRenderer on it
@@ -49,6 +54,7 @@ struct StoneButton {
   int id = 0;                    // set at start
   bool isPressed = false;
   bool isAnimating = false;
+  Ref<GameObject> pressedOutline;  // run time: the cue, made when first shown
 
   void Init(int buttonID, PuzzleButtons& puzzle);
   // A press request the puzzle passed on: toggles a resting stone of an
@@ -58,6 +64,9 @@ struct StoneButton {
   void InitPressed();
   // One frame of easing (the puzzle calls it while active).
   void Step();
+  // The outline shown exactly while `shown` (cues on and pressed).
+  void ShowOutline(bool shown);
+  bool OutlineShown() const;
   void SetPressed() { isPressed = true; }
   bool IsPressed() const { return isPressed; }
   int Id() const { return id; }

@@ -21,6 +21,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UILineRenderer.h"
 #include "puzzles/GridSwipe.h"
+#include "puzzles/PuzzleCues.h"
 #include "puzzles/PuzzleManager.h"
 #include "services/AdsController.h"
 #include "services/Analytics.h"
@@ -87,6 +88,39 @@ void PuzzleLines::Start() {
     SetColliderState(false);
   }
   PlaceControls();
+  if (!_usable) return;
+  for (const AnchorPoint& a : anchorPoints) {
+    const Transform* square = a.square.Get();
+    const Transform* sprite = square ? square->GetChild(0) : nullptr;
+    const UIImage* image = sprite ? sprite->gameObject().GetComponent<UIImage>() : nullptr;
+    _spriteColors.push_back(image ? image->color : Color::White());
+  }
+  if (GameSettings* settings = GameSettings::Instance()) {
+    settings->OnComfortChanged.Subscribe(this, [this](const ComfortOptions& o) { ApplyCues(o.symbolsOnLines); });
+    ApplyCues(settings->comfort.symbolsOnLines);
+  }
+}
+
+void PuzzleLines::ApplyCues(bool on) {
+  _cues = on;
+  const PuzzleManager* manager = PuzzleManager::Instance();
+  if (!manager) return;
+  for (const LinePath* path : {&activePath, &completedPath})
+    for (const LineSegment& seg : *path) cues::ShowPattern(seg, on, manager->LineColor(seg.index));
+  for (size_t i = 0; i < anchorPoints.size(); ++i) {
+    const AnchorPoint& a = anchorPoints[i];
+    Transform* square = a.square.Get();
+    Transform* sprite = square ? square->GetChild(0) : nullptr;
+    UIImage* image = sprite ? sprite->gameObject().GetComponent<UIImage>() : nullptr;
+    if (!image) continue;
+    if (on) {
+      image->SetSprite(cues::SymbolSprite(a.index));
+      image->SetColor({1, 1, 1, _inactiveAlpha});
+    } else {
+      image->SetSprite(a.image);
+      image->SetColor(i < _spriteColors.size() ? _spriteColors[i] : Color::White());
+    }
+  }
 }
 
 void PuzzleLines::Update() {
@@ -325,6 +359,7 @@ void PuzzleLines::CreateLineSegment(int gridPos, int index) {
     rt->SetAnchoredPosition({c.x, c.y});
   }
   gridMatrix[static_cast<size_t>(g)] = index;
+  if (_cues) cues::ShowPattern(seg, true, manager->LineColor(index));
   activePath.push_back(std::move(seg));
   activeSegmentIndex = static_cast<int>(activePath.size()) - 1;
   _lastLineSegmentPos = g;
@@ -535,6 +570,14 @@ void PuzzleLines::ApplyInactive(float t, bool inactiveState) {
       if (renderer->materialCount() > 0) renderer->SetColor(0, "_Color", Color::Lerp(from, to, t));
   for (AnchorPoint& a : anchorPoints)
     if (UIImage* image = a.squareImage.Get()) Functions::SetColorAlpha(*image, alpha);
+  _inactiveAlpha = alpha;
+  // The level's sprites are dark and stay as they are; white symbols would
+  // light up a dark puzzle, so they fade with the squares.
+  if (!_cues) return;
+  for (AnchorPoint& a : anchorPoints)
+    if (Transform* square = a.square.Get())
+      if (Transform* sprite = square->GetChild(0))
+        if (UIImage* image = sprite->gameObject().GetComponent<UIImage>()) Functions::SetColorAlpha(*image, alpha);
 }
 
 Sequence PuzzleLines::IE_UpdateInactiveState(bool inactiveState, bool animated, float delay) {

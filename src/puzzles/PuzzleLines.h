@@ -25,6 +25,12 @@
 // swipe extends or shortens the path cell by cell), and a step onto a
 // diagonal neighbour of the head becomes two orthogonal ones.
 //
+// Symbols (the comfort option symbolsOnLines, followed at once through
+// OnComfortChanged): every segment shows its line's pattern over its colour
+// and every anchor's sprite child shows its line's symbol (white, outlined)
+// instead of the level's sprite; off puts the level's sprites and colours
+// back. While dark, the symbols fade with the anchor squares.
+//
 // Rules: linking the last pair with every cell covered completes (1 s, the
 // success flash, 1 s, afterCompletionAction, the connected box's
 // PuzzleCompleted, OnExitClicked) through the frame's once-only completion;
@@ -115,6 +121,9 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
   void CountMistake();
   void Reset();
   void SetInactiveState(bool inactiveState, bool animated, float delay);
+  // Shows or hides the colour-free cues (patterns, symbols) at once.
+  void ApplyCues(bool on);
+  bool cuesShown() const { return _cues; }
   void OnHelpClicked() override;
   void OnHelpAdShown(bool success) override;
 
@@ -189,6 +198,9 @@ class PuzzleLines : public PuzzleBase, public IBeginDragHandler, public IDragHan
   Vector2 _exitLandscape, _helpLandscape;
   Vector3 _deskFromHelp;
   std::vector<Vector2i> _crossed;  // ForgivingDrag's cells, reused
+  bool _cues = false;
+  float _inactiveAlpha = 1.0f;         // the anchors' alpha ApplyInactive set last
+  std::vector<Color> _spriteColors;    // each anchor's sprite child colour at start
 };
 
 }  // namespace tv

@@ -1,7 +1,8 @@
 // asset-gen: writes the game's generated sounds and textures.
 //   asset-gen --out DIR     writes DIR/sounds/*.wav, DIR/textures/*.png (the
 //                           lines puzzle's anchor sprites anchor_N.png and the
-//                           tutorial's finger.png too),
+//                           tutorial's finger.png and the puzzles' colour-free
+//                           cues cue_*.png too),
 //                           the application icon DIR/icon/tovrin.png and
 //                           DIR/manifest.txt (one written file a line)
 // The output depends only on the program: the same bytes on every run.
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "AnchorArt.h"
+#include "CueArt.h"
 #include "IconArt.h"
 #include "SoundBank.h"
 #include "TextureBank.h"
@@ -69,6 +71,14 @@ int main(int argc, char** argv) {
   {
     const std::string rel = std::string("textures/") + FINGER_FILE;
     if (!WriteAnchorPng((fs::path(out) / rel).string(), DrawFinger())) {
+      std::fprintf(stderr, "asset-gen: cannot write '%s'\n", rel.c_str());
+      return 1;
+    }
+    manifest += rel + "\n";
+  }
+  for (const CueFile& cue : CueFiles()) {
+    const std::string rel = "textures/" + cue.name;
+    if (!WriteAnchorPng((fs::path(out) / rel).string(), cue.rgba)) {
       std::fprintf(stderr, "asset-gen: cannot write '%s'\n", rel.c_str());
       return 1;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,28 @@ TEST_F(AssetGen, AnchorSpritesAreDistinctPngs) {
   EXPECT_EQ(finger[19], 128u);
   EXPECT_EQ(finger[25], 6u);
   for (const auto& other : sprites) EXPECT_NE(finger, other);
+}
+
+// The colour-free cues: a symbol and a pattern each way per line kind, the
+// pressed outline and the two marks, every one a different picture.
+TEST_F(AssetGen, CueArtIsDistinctPngs) {
+  std::vector<std::string> names{"cue_pressed.png", "cue_tick.png", "cue_cross.png"};
+  for (int line = 1; line <= 8; ++line)
+    for (const char* kind : {"cue_symbol_%d.png", "cue_pattern_%d_h.png", "cue_pattern_%d_v.png"}) {
+      char name[32];
+      std::snprintf(name, sizeof name, kind, line);
+      names.push_back(name);
+    }
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    auto bytes = ReadFile(first->path / "textures" / name);
+    ASSERT_GE(bytes.size(), 33u);
+    EXPECT_EQ(bytes[19], 128u);
+    EXPECT_EQ(bytes[25], 6u);
+    for (const auto& other : seen) EXPECT_NE(bytes, other);
+    seen.push_back(std::move(bytes));
+  }
 }
 
 }  // namespace

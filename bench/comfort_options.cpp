@@ -1,0 +1,166 @@
+// Frame cost of the comfort options, headless, on the baked fixture level
+// (tests/fixtures/levels/fixture_lines) with its 4 x 4 puzzle L1 entered:
+// every option on (left-handed, invert look, field of view 80, reduce motion,
+// text scale 1.5, symbols, forgiving drawing) against all off, in
+// alternating rounds of the same run (the ratio is the median of the rounds):
+//  - drawing frames: a drag stepping one cell a frame (a segment added or
+//    removed every frame, with its pattern when symbols are on);
+//  - still frames of the same entered scene (no pointer).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FixtureRegistration.h"
+#include "app/Registration.h"
+#include "core/GameSettings.h"
+#include "platform/audio/Audio.h"
+#include "platform/base/Config.h"
+#include "platform/base/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/graphics/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/physics/FirstPersonController.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/services/LocalAdService.h"
+#include "platform/storage/MemoryPreferencesStore.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+#include "puzzles/PuzzleLines.h"
+#include "services/Services.h"
+#include "world/PlayerController.h"
+
+using namespace tv;
+
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+constexpr int ROUNDS = 9;
+constexpr int PHASE_FRAMES = 24;
+const std::string kRoot = TOVRIN_SOURCE_DIR;
+
+ComfortOptions AllOn() {
+  ComfortOptions o;
+  o.leftHanded = true;
+  o.invertLook = true;
+  o.fieldOfView = 80.0f;
+  o.reduceMotion = true;
+  o.textScale = ComfortOptions::MAX_TEXT_SCALE;
+  o.symbolsOnLines = true;
+  o.forgivingDrawing = true;
+  return o;
+}
+
+struct Level {
+  std::vector<std::string> logLines;
+  World world;
+  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
+  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+  PuzzleLines* l1 = nullptr;
+
+  Level() {
+    log::SetCapture(&logLines);
+    (void)Config::Global().LoadFile(Config::DefaultPath());
+    RegisterAllComponents();
+    RegisterFixtureComponents();
+    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
+    Audio::Install(nullptr);
+    auto ads = std::make_shared<LocalAdService>(false);
+    Services::SetAds(ads);
+    ads->Initialize("3141592", true);
+    Input::Reset();
+    Screen::SetSize(1280, 720);
+    Input::SetScreenSize(1280, 720);
+    world.sceneManager().SetAssetsRoot(kRoot + "/assets");
+    (void)world.sceneManager().LoadSceneFileNow(kRoot + "/tests/fixtures/scenes/puzzles/frame_menu.scene.json", "menu", -1);
+    const Result<SceneHandle> level = world.sceneManager().LoadSceneFileNow(
+        kRoot + "/tests/fixtures/levels/fixture_lines/scenes/fixture_lines.scene.json", "fixture_lines", -1);
+    if (level.ok()) world.SetActiveScene(level.value());
+    PlayerController::Instance()->Init();
+    PlayerController::Instance()->SetControlsState(true, true);
+    l1 = world.FindObject("L1")->GetComponent<PuzzleLines>();
+    world.Tick(DT);
+    FirstPersonController* body = world.FindFirst<FirstPersonController>(true);
+    body->Warp(world.FindObject("L1")->transform().Find("Front")->position(), 0.0f);
+    for (int i = 0; i < 120 && !l1->isActive; ++i) world.Tick(DT);
+  }
+  ~Level() {
+    log::SetCapture(nullptr);
+    Services::SetAds(nullptr);
+    Audio::Shutdown();
+    GameSettings::SetStoreFactory({});
+    Input::Reset();
+  }
+  void Options(bool on) { GameSettings::Instance()->SetComfort(on ? AllOn() : ComfortOptions{}); }
+  Vector2 ScreenOf(int p) {
+    GameObject* target = nullptr;
+    if (AnchorPoint* a = l1->GetAnchorAtPos(p))
+      target = a->buttonText.Get();
+    else if (Transform* cell = l1->myCanvas.Get()->transform().Find("CELL_" + std::to_string(p)))
+      target = &cell->GetChild(0)->gameObject();
+    auto* rect = dynamic_cast<RectTransform*>(&target->transform());
+    Vector2 out;
+    EventSystem::Current()->LocalToScreenPoint(*rect, rect->rect().center(), out);
+    return out;
+  }
+};
+
+// Line 3 of "..31/.1../.2../.32." from its anchor at 2 along 1, 0, 4, 8, 12
+// and back: a segment added or removed every frame.
+const std::vector<int> kWalk{1, 0, 4, 8, 12, 8, 4, 0};
+
+double Phase(Level& s, bool drag) {
+  if (drag) {
+    Input::InjectTouch(0, TouchPhase::Began, s.ScreenOf(2));
+    s.world.Tick(DT);
+    Input::InjectTouch(0, TouchPhase::Moved, s.ScreenOf(1));
+    s.world.Tick(DT);
+  }
+  size_t step = 1;
+  const auto start = std::chrono::steady_clock::now();
+  for (int f = 0; f < PHASE_FRAMES; ++f) {
+    if (drag) Input::InjectTouch(0, TouchPhase::Moved, s.ScreenOf(kWalk[step++ % kWalk.size()]));
+    s.world.Tick(DT);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (drag) {
+    Input::InjectTouch(0, TouchPhase::Ended, s.ScreenOf(0));
+    s.world.Tick(DT);
+  }
+  return seconds;
+}
+
+void Run(benchmark::State& state, bool drag, const char* what) {
+  Level s;
+  std::vector<double> ratios;
+  double on = 0, off = 0;
+  for (auto _ : state)
+    for (int r = 0; r < ROUNDS; ++r) {
+      s.Options(true);
+      const double a = Phase(s, drag);
+      s.Options(false);
+      const double b = Phase(s, drag);
+      on += a;
+      off += b;
+      ratios.push_back(a / b);
+    }
+  std::sort(ratios.begin(), ratios.end());
+  const double frames = double(state.iterations()) * ROUNDS * PHASE_FRAMES;
+  state.counters[what] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  state.counters["us_per_frame_all_on"] = on / frames * 1e6;
+  state.counters["us_per_frame_all_off"] = off / frames * 1e6;
+}
+
+void BM_DrawingFrameAllOnVsAllOff(benchmark::State& state) { Run(state, true, "ratio_on_vs_off"); }
+void BM_StillFrameAllOnVsAllOff(benchmark::State& state) { Run(state, false, "ratio_on_vs_off"); }
+
+}  // namespace
+
+BENCHMARK(BM_DrawingFrameAllOnVsAllOff)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillFrameAllOnVsAllOff)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
