@@ -14,32 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "app/FixtureRegistration.h"
-#include "app/Registration.h"
 #include "core/GameSettings.h"
-#include "platform/audio/Audio.h"
-#include "platform/base/Config.h"
-#include "platform/base/Log.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
-#include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/physics/FirstPersonController.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/services/LocalAdService.h"
-#include "platform/storage/MemoryPreferencesStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UISystem.h"
 #include "puzzles/PuzzleLines.h"
-#include "services/Services.h"
-#include "world/PlayerController.h"
+#include "support/GameWorld.h"
 
 using namespace tv;
 
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+using testsupport::DT;
 constexpr int ROUNDS = 9;
 constexpr int PHASE_FRAMES = 24;
 const std::string kRoot = TOVRIN_SOURCE_DIR;
@@ -56,45 +43,17 @@ ComfortOptions AllOn() {
   return o;
 }
 
-struct Level {
-  std::vector<std::string> logLines;
-  World world;
-  std::unique_ptr<PhysicsSystem> physics = PhysicsSystem::Install(world);
-  std::unique_ptr<UISystem> ui = std::make_unique<UISystem>(world);
+struct Level : testsupport::GameWorld {
   PuzzleLines* l1 = nullptr;
 
-  Level() {
-    log::SetCapture(&logLines);
-    (void)Config::Global().LoadFile(Config::DefaultPath());
-    RegisterAllComponents();
-    RegisterFixtureComponents();
-    GameSettings::SetStoreFactory([](const std::string&) { return std::make_unique<MemoryPreferencesStore>(); });
-    Audio::Install(nullptr);
-    auto ads = std::make_shared<LocalAdService>(false);
-    Services::SetAds(ads);
-    ads->Initialize("3141592", true);
-    Input::Reset();
-    Screen::SetSize(1280, 720);
-    Input::SetScreenSize(1280, 720);
-    world.sceneManager().SetAssetsRoot(kRoot + "/assets");
-    (void)world.sceneManager().LoadSceneFileNow(kRoot + "/tests/fixtures/scenes/puzzles/frame_menu.scene.json", "menu", -1);
-    const Result<SceneHandle> level = world.sceneManager().LoadSceneFileNow(
-        kRoot + "/tests/fixtures/levels/fixture_lines/scenes/fixture_lines.scene.json", "fixture_lines", -1);
-    if (level.ok()) world.SetActiveScene(level.value());
-    PlayerController::Instance()->Init();
-    PlayerController::Instance()->SetControlsState(true, true);
+  Level() : GameWorld(testsupport::FixtureSceneOptions()) {
+    (void)LoadMenuAndLevelFiles(kRoot + "/tests/fixtures/scenes/puzzles/frame_menu.scene.json",
+                                kRoot + "/tests/fixtures/levels/fixture_lines/scenes/fixture_lines.scene.json");
     l1 = world.FindObject("L1")->GetComponent<PuzzleLines>();
     world.Tick(DT);
     FirstPersonController* body = world.FindFirst<FirstPersonController>(true);
     body->Warp(world.FindObject("L1")->transform().Find("Front")->position(), 0.0f);
     for (int i = 0; i < 120 && !l1->isActive; ++i) world.Tick(DT);
-  }
-  ~Level() {
-    log::SetCapture(nullptr);
-    Services::SetAds(nullptr);
-    Audio::Shutdown();
-    GameSettings::SetStoreFactory({});
-    Input::Reset();
   }
   void Options(bool on) { GameSettings::Instance()->SetComfort(on ? AllOn() : ComfortOptions{}); }
   Vector2 ScreenOf(int p) {
