@@ -1,6 +1,7 @@
 #include "app/ScriptDriver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -386,8 +387,33 @@ Result<StepFn> ScriptDriver::Build(const ScriptLine& line, const std::string& fo
   return it->second(line);
 }
 
+// `word` with each ${NAME} replaced by its bound value (values are not
+// read again); a name nothing binds, or a ${ without its }, is an error.
+static Result<std::string> Bind(const std::string& word, const std::map<std::string, std::string>& bindings) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = word.find("${", from)) != std::string::npos;) {
+    const size_t end = word.find('}', at + 2);
+    if (end == std::string::npos) return Failure{"'" + word + "': ${ without its closing }"};
+    const std::string name = word.substr(at + 2, end - at - 2);
+    auto it = bindings.find(name);
+    if (it == bindings.end()) return Failure{"${" + name + "} is not given by the include"};
+    out += word.substr(from, at - from);
+    out += it->second;
+    from = end + 1;
+  }
+  return out + word.substr(from);
+}
+
+static bool IsBindingName(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
 Status ScriptDriver::Parse(const std::string& text, const std::string& origin, const std::string& lineOrigin,
-                           const std::string& folder, std::vector<std::string>& chain, std::vector<Step_>& steps) {
+                           const std::string& folder, std::vector<std::string>& chain, const Bindings* bindings,
+                           std::vector<Step_>& steps) {
   std::istringstream in(text);
   std::string raw;
   int number = 0;
@@ -396,9 +422,30 @@ Status ScriptDriver::Parse(const std::string& text, const std::string& origin, c
     ScriptLine line{number, raw, lineOrigin, SplitWords(raw)};
     if (line.words.empty()) continue;
     const std::string where = origin + ":" + std::to_string(number) + ": ";
+    if (bindings) {
+      for (std::string& word : line.words) {
+        Result<std::string> bound = Bind(word, *bindings);
+        if (!bound) return Failure{where + bound.error()};
+        word = std::move(bound).value();
+      }
+      // Failure lines quote the line as it runs.
+      for (const auto& [name, value] : *bindings)
+        for (size_t at = 0; (at = line.text.find("${" + name + "}", at)) != std::string::npos; at += value.size())
+          line.text.replace(at, name.size() + 3, value);
+    }
     if (line.words[0] == "include") {
-      if (line.words.size() != 2) return Failure{where + "include FILE"};
+      if (line.words.size() < 2) return Failure{where + "include FILE [NAME=VALUE...]"};
       const std::string& name = line.words[1];
+      Bindings given = bindings ? *bindings : Bindings{};
+      for (size_t i = 2; i < line.words.size(); ++i) {
+        const std::string& word = line.words[i];
+        const size_t eq = word.find('=');
+        if (eq == std::string::npos || !IsBindingName(word.substr(0, eq)) || eq + 1 == word.size())
+          return Failure{where + "include " + name + ": '" + word + "' is not NAME=VALUE"};
+        if (word.find("${") != std::string::npos)
+          return Failure{where + "include " + name + ": '" + word + "' names a ${...} nothing fills in"};
+        given[word.substr(0, eq)] = word.substr(eq + 1);
+      }
       Result<std::string> path = ResolveInScenario(folder, name);
       if (!path) return Failure{where + "include " + path.error()};
       if (std::find(chain.begin(), chain.end(), path.value()) != chain.end())
@@ -410,7 +457,8 @@ Status ScriptDriver::Parse(const std::string& text, const std::string& origin, c
       const fs::path root = fs::weakly_canonical(fs::absolute(ScenarioFolder(), ec), ec);
       const std::string relative = fs::path(path.value()).lexically_relative(root).string();
       chain.push_back(path.value());
-      Status parsed = Parse(included, relative, relative, fs::path(path.value()).parent_path().string(), chain, steps);
+      Status parsed =
+          Parse(included, relative, relative, fs::path(path.value()).parent_path().string(), chain, &given, steps);
       chain.pop_back();
       if (!parsed) return parsed;
       continue;
@@ -425,7 +473,7 @@ Status ScriptDriver::Parse(const std::string& text, const std::string& origin, c
 Status ScriptDriver::LoadText(const std::string& text, const std::string& origin) {
   std::vector<Step_> steps;
   std::vector<std::string> chain;
-  if (Status parsed = Parse(text, origin, "", ScenarioFolder(), chain, steps); !parsed) return parsed;
+  if (Status parsed = Parse(text, origin, "", ScenarioFolder(), chain, nullptr, steps); !parsed) return parsed;
   _steps = std::move(steps);
   _current = 0;
   _finished = false;
@@ -442,7 +490,7 @@ Status ScriptDriver::LoadFile(const std::string& path) {
   std::vector<Step_> steps;
   // The top script's own includes start from the scenario folder, which is
   // not its folder when it was copied out first.
-  if (Status parsed = Parse(text, path, "", ScenarioFolder(), chain, steps); !parsed) return parsed;
+  if (Status parsed = Parse(text, path, "", ScenarioFolder(), chain, nullptr, steps); !parsed) return parsed;
   _steps = std::move(steps);
   _current = 0;
   _finished = false;

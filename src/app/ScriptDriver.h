@@ -5,13 +5,16 @@
 // object paths ("Canvas/Menu/PlayButton") or unique object names.
 //   wait SECONDS | frames N | until EXPR [TIMEOUT] | pause | resume
 //   expect EXPR | dump save|scene|log FILE | trace FILE | quit
-//   include FILE | compare save FILE
+//   include FILE [NAME=VALUE...] | compare save FILE
 //   include: the steps of FILE in place of the line, read when the script
 //         is loaded. FILE is relative to the folder of the included file
 //         that names it (the scenario folder for the top script's own
 //         lines) and must lie inside the scenario folder; a
 //         missing file, one outside the folder or one that includes itself
-//         again rejects the script with one line.
+//         again rejects the script with one line. Each ${NAME} in a word of
+//         FILE (and of the files it includes, unless they give NAME again)
+//         reads VALUE; a ${NAME} no include gives rejects the script (the
+//         top script's own ${...} are left for its runner to fill in).
 //   compare save: the live save record, whole, against the JSON file FILE
 //         (same rules as include; read when the script is loaded): one
 //         failure line per difference, named by its JSON pointer
@@ -33,6 +36,7 @@
 // before the first frame with a line naming the file and line.
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,10 +109,13 @@ class ScriptDriver {
     ScriptLine line;
     StepFn fn;
   };
+  using Bindings = std::map<std::string, std::string>;
   // Reads `text` into `steps`, expanding includes; `folder` is where its
-  // relative names start, `chain` the files being read (to refuse a loop).
+  // relative names start, `chain` the files being read (to refuse a loop),
+  // `bindings` the names its include gives (null: the top script).
   Status Parse(const std::string& text, const std::string& origin, const std::string& lineOrigin,
-               const std::string& folder, std::vector<std::string>& chain, std::vector<Step_>& steps);
+               const std::string& folder, std::vector<std::string>& chain, const Bindings* bindings,
+               std::vector<Step_>& steps);
   Result<StepFn> Build(const ScriptLine& line, const std::string& folder);
   std::string ScenarioFolder() const;
   void TraceFrame();

@@ -14,10 +14,12 @@
 # uninterrupted run's.
 set -u
 game=$1 dir=$2 order=$3 out=$4 cuts=$5
-walk=$dir/walkthrough_$order.script
 checks=$dir/checks_$order.script
 rm -rf "$out"
 mkdir -p "$out"
+# Played alone, the level's entry is the record's first.
+walk=$out/walkthrough_$order.script
+sed 's#\${ENTRY}#0#g' "$dir/walkthrough_$order.script" > "$walk"
 fail() { echo "$*"; exit 1; }
 
 # Block N of the checks file, with (teleport) or without its last line.

@@ -26,7 +26,8 @@ fail() { echo "$*"; exit 1; }
 mode_args=(--headless)
 play() { # script [game args]
   local script=$1; shift
-  sed "s#\${OUT}#$out#g" "$script" > "$out/run.script"
+  # Played alone, the level's entry is the record's first.
+  sed -e "s#\${OUT}#$out#g" -e 's#\${ENTRY}#0#g' "$script" > "$out/run.script"
   echo quit >> "$out/run.script"
   "$game" "${mode_args[@]}" --script "$out/run.script" --data-dir "$out/data" "$@" > "$out/stdout.txt" 2> "$out/stderr.txt"
   local code=$?

@@ -1,5 +1,5 @@
-// Scenario scripts built from pieces: `include FILE` and `compare save FILE`,
-// their folder rule and their one-line rejections.
+// Scenario scripts built from pieces: `include FILE [NAME=VALUE...]` and
+// `compare save FILE`, their folder rule and their one-line rejections.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +70,34 @@ TEST(ScriptInclude, StepsOfIncludedFilesRunInPlaceAndFailuresNameTheirFile) {
       << d.failures()[0];
 }
 
+TEST(ScriptInclude, IncludedFilesReadTheNamesTheirIncludeGives) {
+  ScenarioTree t;
+  t.Write("parts/level.script",
+          "tap ${OUT}/a # ${NOT_READ} in a comment\ninclude inner.script ENTRY=5\ntap e${ENTRY}\n");
+  t.Write("parts/inner.script", "tap ${ENTRY}-${OUT}\nexpect scene \"${OUT}\" loaded\n");
+  const std::string top =
+      t.Write("top.script", "include parts/level.script ENTRY=2 OUT=/tmp/x\ntap ${RUNNER}\ninclude parts/inner.script "
+                            "ENTRY=0 OUT=y\nquit\n");
+  World world;
+  ScriptDriver d(world);
+  std::vector<std::string> taps;
+  d.RegisterCommand("tap", [&](const ScriptLine& line) -> Result<StepFn> {
+    return [&taps, name = line.words[1]](ScriptDriver&) {
+      taps.push_back(name);
+      return StepStatus::Done;
+    };
+  });
+  const Status loaded = d.LoadFile(top);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  RunToEnd(d, world);
+  EXPECT_EQ(taps, (std::vector<std::string>{"/tmp/x/a", "5-/tmp/x", "e2", "${RUNNER}", "0-y"}))
+      << "a nested include keeps the names it does not give again; the top script's own are its runner's";
+  ASSERT_EQ(d.failures().size(), 2u);
+  EXPECT_NE(d.failures()[0].find("of parts/inner.script: expectation failed: "), std::string::npos) << d.failures()[0];
+  EXPECT_NE(d.failures()[0].find("[expect scene \"/tmp/x\" loaded]"), std::string::npos)
+      << "the failure quotes the line as it ran: " << d.failures()[0];
+}
+
 struct BadInclude {
   const char* name;
   const char* top;
@@ -83,6 +111,8 @@ TEST_P(BadIncludes, RejectTheScriptWithOneLine) {
   t.Write("sub/c.script", "include ../a.script\n");
   t.Write("broken.script", "frames 1\nfly away\n");
   t.Write("record.json", "{\"currentLevel\": ");
+  t.Write("unbound.script", "frames 1\nexpect save /levelsProgress/${ENTRY}/name == level1\n");
+  t.Write("unclosed.script", "frames ${N\n");
   std::ofstream(t.root / "outside.script") << "frames 1\n";
   std::error_code ec;
   fs::create_symlink(t.root / "outside.script", t.root / "scenario" / "link.script", ec);
@@ -103,8 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInclude{"absolute", "include /etc/hostname", "is not a path inside the scenario folder"},
                       BadInclude{"link_out", "include link.script", "lies outside the scenario folder"},
                       BadInclude{"folder_itself", "include .", "lies outside the scenario folder"},
-                      BadInclude{"no_file", "include", "top.script:2: include FILE"},
+                      BadInclude{"no_file", "include", "top.script:2: include FILE [NAME=VALUE...]"},
                       BadInclude{"broken_piece", "include broken.script", "broken.script:2: unknown command 'fly'"},
+                      BadInclude{"unbound_name", "include unbound.script OUT=x",
+                                 "unbound.script:2: ${ENTRY} is not given by the include"},
+                      BadInclude{"unclosed_name", "include unclosed.script N=1", "'${N': ${ without its closing }"},
+                      BadInclude{"binding_without_value", "include unbound.script ENTRY=",
+                                 "top.script:2: include unbound.script: 'ENTRY=' is not NAME=VALUE"},
+                      BadInclude{"binding_without_name", "include unbound.script 2", "'2' is not NAME=VALUE"},
+                      BadInclude{"binding_bad_name", "include unbound.script 1X=2", "'1X=2' is not NAME=VALUE"},
+                      BadInclude{"binding_unfilled", "include unbound.script ENTRY=${ENTRY}",
+                                 "'ENTRY=${ENTRY}' names a ${...} nothing fills in"},
                       BadInclude{"compare_missing", "compare save nope.json", "compare save: nope.json cannot be read"},
                       BadInclude{"compare_bad_json", "compare save record.json", "record.json is not valid JSON"},
                       BadInclude{"compare_outside", "compare save ../outside.script", "outside the scenario folder"}),
