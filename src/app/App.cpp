@@ -159,6 +159,7 @@ void App::HandleWindowEvents() {
       }
       case WindowEventType::FocusLost:
       case WindowEventType::Minimized:
+        if (_cl.shotsOnly) break;
         if (!_paused) {
           _paused = true;
           _world->SetApplicationPaused(true);
@@ -175,7 +176,9 @@ void App::HandleWindowEvents() {
         break;
     }
   }
-  FeedInput(*this, events);
+  // A shots-only run plays as a headless one: the script is its only input
+  // (a pointer resting over the window would count as a mouse).
+  if (!_cl.shotsOnly) FeedInput(*this, events);
 }
 
 bool App::Screenshot(const std::string& path) {
@@ -213,6 +216,8 @@ int App::Run() {
   if (_cl.timings) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     LogInfo("timing: start-up to first scene loaded ", ms, " ms");
+    _timings.emplace();
+    _timings->Start(_world->sceneManager());
   }
   // Headless runs stopped from outside end as a closed window does.
   std::optional<StopSignals> signals;
@@ -241,7 +246,14 @@ int App::Run() {
     if (!_cl.fixedStep) dt = std::chrono::duration<float>(now - last).count();
     last = now;
     Time::realtimeSinceStartup = std::chrono::duration<double>(now - started).count();
+    // A shots-only run draws the frames its screenshots read (asked for by the
+    // steps just run), and the last one of a --frames run.
+    const bool drawn = !_cl.shotsOnly || !_screenshotRequests.empty() || (_cl.frames >= 0 && frame + 1 >= _cl.frames);
+    _device->SetDrawing(drawn);
     _world->Tick(dt);
+    if (_timings)
+      _timings->Frame(_world->sceneManager(),
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
     if (_automaticRenderScale) {
       // The frame's own cost, GPU included and the display's wait left out.
       _device->Finish();
@@ -257,12 +269,12 @@ int App::Run() {
       if (!_cl.screenshotDir.empty()) Screenshot(_cl.screenshotDir + "/final.png");
       break;
     }
-    _window->SwapBuffers();
+    if (drawn) _window->SwapBuffers();
     if (Application::keepScreenAwake != keepAwake) {
       keepAwake = Application::keepScreenAwake;
       _window->SetKeepAwake(keepAwake);
     }
-    if (!_cl.headless) {
+    if (!_cl.headless && drawn) {
       limiter.SetTargetFps(Application::targetFrameRate > 0 ? Application::targetFrameRate : 60);
       limiter.WaitForNextFrame();
     }
@@ -278,6 +290,8 @@ int App::Run() {
       LogInfo("script stopped before its end (", stoppedBy ? StopSignals::Name(stoppedBy) : "frame limit", ")");
   }
   if (_cl.timings) LogInfo("timing: frames run ", frame);
+  if (_timings)
+    for (const std::string& line : _timings->Summary()) LogInfo("timing: ", line);
   return code;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
+#include "app/RunTimings.h"
 #include "app/ScriptDriver.h"
 #include "platform/engine/World.h"
 
@@ -66,6 +67,7 @@ class App {
   bool _paused = false;
   bool _automaticRenderScale = false;
   std::vector<std::string> _screenshotRequests;
+  std::optional<RunTimings> _timings;  // with --timings
 };
 
 }  // namespace tv

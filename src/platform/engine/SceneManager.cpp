@@ -1,6 +1,7 @@
 #include "platform/engine/SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -149,19 +150,25 @@ void SceneManager::Fail(Pending& p, const std::string& message) {
 }
 
 bool SceneManager::StepOne(Pending& p) {
+  using Clock = std::chrono::steady_clock;
   if (p.kind == Pending::Kind::Unload) {
     Scene* s = _world.FindScene(p.sceneId);
     SceneHandle handle(p.sceneId);
     if (s) {
+      const auto started = Clock::now();
+      _loadTimes.lastUnloaded = s->name;
       _world.DestroySceneObjects(*s);
       RunHandlers(_unloaded, handle);
       _world.RemoveScene(*s);
+      ++_loadTimes.unloads;
+      _loadTimes.lastUnloadSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     }
     p.op->_progress = 1.0f;
     p.op->_done = true;
     return true;
   }
   if (p.stage == Pending::Stage::Read) {
+    const auto started = Clock::now();
     Scene& scene = _world.CreateScene(p.name, p.path, p.buildIndex, SceneState::Building);
     p.sceneId = scene.id;
     p.op->_scene = SceneHandle(scene.id);
@@ -171,6 +178,9 @@ bool SceneManager::StepOne(Pending& p) {
     }
     p.op->_progress = 0.9f;
     p.stage = Pending::Stage::Hold;
+    ++_loadTimes.builds;
+    _loadTimes.lastBuilt = p.name;
+    _loadTimes.lastBuildSeconds = std::chrono::duration<double>(Clock::now() - started).count();
   }
   if (p.stage == Pending::Stage::Hold) {
     if (!p.op->allowSceneActivation) return false;
@@ -179,8 +189,12 @@ bool SceneManager::StepOne(Pending& p) {
       Fail(p, "the scene vanished before activation");
       return true;
     }
+    const auto started = Clock::now();
     _world.GoLive(*s);
     RunHandlers(_loaded, SceneHandle(s->id));
+    ++_loadTimes.activations;
+    _loadTimes.lastActivated = p.name;
+    _loadTimes.lastActivationSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     p.op->_progress = 1.0f;
     p.op->_done = true;
     return true;

@@ -53,6 +53,20 @@ struct BuildListEntry {
   std::string path;  // file path relative to the assets root
 };
 
+// How long the scene steps took, for timing output and benchmarks: the
+// builds, activations and unloads done so far and the latest of each (a new
+// one replaces the last, so the record stays the same size however many
+// loads a session makes).
+struct SceneLoadTimes {
+  int builds = 0;
+  int activations = 0;
+  int unloads = 0;
+  std::string lastBuilt, lastActivated, lastUnloaded;  // scene names
+  double lastBuildSeconds = 0;       // read, parse, build every object
+  double lastActivationSeconds = 0;  // go live (Awake/OnEnable), scene-loaded handlers
+  double lastUnloadSeconds = 0;      // destroy its objects, scene-unloaded handlers
+};
+
 class SceneManager {
  public:
   explicit SceneManager(World& world);
@@ -107,6 +121,7 @@ class SceneManager {
   void RemoveSceneUnloaded(Component* owner, const std::string& key);
 
   bool IsBusy() const { return !_pending.empty(); }
+  const SceneLoadTimes& loadTimes() const { return _loadTimes; }
   // Runs the pending load/unload steps; called by the World each frame.
   void Step();
 
@@ -129,6 +144,7 @@ class SceneManager {
   std::vector<std::unique_ptr<Pending>> _pending;
   std::vector<Handler> _loaded;
   std::vector<Handler> _unloaded;
+  SceneLoadTimes _loadTimes;
 };
 
 }  // namespace tv
