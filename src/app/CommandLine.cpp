@@ -8,7 +8,7 @@ const char* CommandLineUsage() {
   return "usage: tovrin [--headless] [--script FILE] [--script-dir DIR] [--frames N] [--dt SECONDS]\n"
          "              [--data-dir DIR] [--config FILE] [--log-level debug|info|warning|error]\n"
          "              [--screenshot DIR] [--scene NAME|FILE] [--assets DIR] [--size WxH]\n"
-         "              [--timings] [--seed N] [--fixtures] [--build-list FILE]\n";
+         "              [--timings] [--seed N] [--fixtures] [--build-list FILE] [--shots-only]\n";
 }
 
 template <typename T> static bool ParseNumber(const std::string& s, T& out) {
@@ -31,6 +31,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     std::string v;
     if (a == "--headless") cl.headless = true;
     else if (a == "--timings") cl.timings = true;
+    else if (a == "--shots-only") cl.shotsOnly = true;
     else if (a == "--fixtures") cl.fixtures = true;
     else if (a == "--help" || a == "-h") cl.help = true;
     else if (a == "--script") { if (!value(cl.script)) return std::nullopt; }
@@ -75,7 +76,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       return std::nullopt;
     }
   }
-  if (cl.headless) cl.fixedStep = true;
+  if (cl.shotsOnly && (cl.script.empty() || cl.screenshotDir.empty())) {
+    error = "--shots-only needs --script and --screenshot DIR (it draws only the frames screenshots are taken from)";
+    return std::nullopt;
+  }
+  if (cl.headless || cl.shotsOnly) cl.fixedStep = true;
   return cl;
 }
 

@@ -4,6 +4,12 @@
 //          [--data-dir DIR] [--config FILE] [--log-level LEVEL]
 //          [--screenshot DIR] [--scene NAME|FILE] [--assets DIR]
 //          [--size WxH] [--timings] [--seed N] [--fixtures] [--build-list FILE]
+//          [--shots-only]
+// --shots-only (with --script and --screenshot): a windowed run draws, shows
+// and paces only the frames its screenshots are taken from and plays as a
+// headless run does otherwise (the fixed step, the script its only input,
+// focus changes ignored), so a long scripted run costs little more than a
+// headless one and plays the same.
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +37,7 @@ struct CommandLine {
   int width = 1280;
   int height = 720;
   bool timings = false;
+  bool shotsOnly = false;
   unsigned long long seed = 1;
   bool fixtures = false;  // also register the test-only components (scenario tests)
   bool help = false;

@@ -202,8 +202,10 @@ void RenderDevice::EndFrame() {
   _stats.offscreenTargets = _plan.targets;
   _stats.cameras = int(_queue.Passes().size());
   _stats.culled = _queue.CulledCount();
-  Submit(_queue, _stats);
-  _countPixels = false;
+  if (_drawing) {
+    Submit(_queue, _stats);
+    _countPixels = false;
+  }
   _inFrame = false;
 }
 

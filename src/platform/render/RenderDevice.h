@@ -96,6 +96,10 @@ class RenderDevice {
   // Quads, 4 vertices each; batched while texture/shader/space/model stay equal.
   void DrawUI(std::span<const UIVertex> quadVertices, const UIDrawParams& params);
   void EndFrame();
+  // Off: EndFrame finishes the queue and the plan but sends nothing to the
+  // GPU (the frame's draw statistics stay zero); for runs that show only
+  // some frames. On by default.
+  void SetDrawing(bool on) { _drawing = on; }
 
   // Reads the finished frame (after EndFrame, before the swap), top row first.
   // False when there is nothing to read (headless).
@@ -158,6 +162,7 @@ class RenderDevice {
   std::vector<TextureRecord> _textures;  // index = id - 1
   bool _inFrame = false;
   bool _countPixels = false;
+  bool _drawing = true;
 };
 
 }  // namespace tv

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--size", "720x1280"}, true}, ArgsCase{{"--size", "big"}, false},
                       ArgsCase{{"--fixtures", "--scene", "f.scene.json"}, true},
                       ArgsCase{{"--script", "s", "--script-dir", "d"}, true}, ArgsCase{{"--script-dir"}, false},
+                      ArgsCase{{"--script", "s", "--screenshot", "d", "--shots-only"}, true},
+                      ArgsCase{{"--script", "s", "--shots-only"}, false}, ArgsCase{{"--shots-only", "--screenshot", "d"}, false},
                       ArgsCase{{"--bogus"}, false}));
 
 }  // namespace

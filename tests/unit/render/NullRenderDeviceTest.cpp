@@ -74,6 +74,21 @@ TEST_F(NullDeviceTest, RecordsAFrame) {
   EXPECT_EQ(s.triangles, 4 * 12 + 2 + 2 * 3);
 }
 
+// A frame not drawn is still recorded and planned, but nothing reaches the
+// backend.
+TEST_F(NullDeviceTest, AFrameNotDrawnIsRecordedButNotSubmitted) {
+  device.SetDrawing(false);
+  RecordFrame();
+  EXPECT_EQ(device.FramesSubmitted(), 0);
+  EXPECT_EQ(device.Queue().Passes().size(), 1u);
+  EXPECT_EQ(device.LastFrameStats().cameras, 1);
+  EXPECT_EQ(device.LastFrameStats().drawCalls, 0);
+  device.SetDrawing(true);
+  RecordFrame();
+  EXPECT_EQ(device.FramesSubmitted(), 1);
+  EXPECT_EQ(device.LastFrameStats().drawCalls, 8);
+}
+
 // The full-screen passes and offscreen targets are paid for only while an
 // effect needs them: depth of field with an aperture, or a render scale.
 TEST_F(NullDeviceTest, PostPassOnlyWhileAnEffectIsActive) {
