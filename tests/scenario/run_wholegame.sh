@@ -13,6 +13,10 @@
 # includes and compared files come from the folder above SCENARIO_DIR, so
 # the levels' own walkthrough scripts beside it can be included; ${OUT} in
 # the top script is OUTDIR.
+# WINDOWED=1 (under a display such as Xvfb): the same run with a window,
+# drawing only the frames of its pictures (--shots-only): each "# shot NAME"
+# line of the top script takes OUTDIR/shots/NAME.png, and every one must be
+# written.
 set -u
 game=$1 dir=$2 name=$3 out=$4; shift 4
 from=""
@@ -31,8 +35,13 @@ if [ -n "$from" ]; then
 fi
 events_before=0
 [ -f "$out/data/analytics.jsonl" ] && events_before=$(wc -l < "$out/data/analytics.jsonl")
+mode=(--headless)
 sed "s#\${OUT}#$out#g" "$dir/$name.script" > "$out/run.script"
-"$game" --headless --script "$out/run.script" --script-dir "$(dirname "$dir")" --data-dir "$out/data" "$@" \
+if [ "${WINDOWED:-0}" = 1 ]; then
+  mode=(--shots-only --screenshot "$out/shots")
+  sed -i 's/^# shot \(.*\)$/screenshot \1\nframes 1/' "$out/run.script"
+fi
+"$game" "${mode[@]}" --script "$out/run.script" --script-dir "$(dirname "$dir")" --data-dir "$out/data" "$@" \
   > "$out/stdout.txt" 2> "$out/stderr.txt"
 code=$?
 if [ "$code" != 0 ]; then
@@ -57,6 +66,11 @@ tail -n +$((events_before + 1)) "$out/data/analytics.jsonl" |
 if ! diff -u --label "expected/$name.analytics" --label "this run" <(expected "$name.analytics") "$out/analytics.txt" > "$out/analytics.diff"; then
   cat "$out/analytics.diff"
   report "analytics events differ from expected/$name.analytics (- expected, + this run)"
+fi
+if [ "${WINDOWED:-0}" = 1 ]; then
+  asked=$(grep -c '^screenshot ' "$out/run.script")
+  written=$(grep -c '\] info: screenshot written: ' "$out/stderr.txt")
+  [ "$asked" = "$written" ] || report "$written of the $asked pictures written (see $out/stderr.txt)"
 fi
 [ "$failed" = 0 ] || exit 1
 echo "$name: played through; $(wc -l < "$out/scenes.txt") scene loads, $(wc -l < "$out/analytics.txt") analytics events as expected"
