@@ -4,7 +4,8 @@
 #   ./tovrin.sh test               build everything with g++ (build/) and run
 #                                  every test, then the same with clang under
 #                                  ASan + UBSan (build-asan/)
-#   ./tovrin.sh bench              build and run the benchmarks
+#   ./tovrin.sh bench              build and run the benchmarks, then the
+#                                  whole game headless with its timing output
 #   ./tovrin.sh fuzz [TARGET] [SECONDS]
 #                                  build the fuzz targets (clang, ASan +
 #                                  UBSan) and run one (or each) for SECONDS
@@ -91,6 +92,12 @@ case "$cmd" in
       echo "== $(basename "$b") =="
       "$b" "$@"
     done
+    # The game's own timing output over the whole play-through, headless.
+    echo "== whole game, headless (--timings) =="
+    cmake --build build --target tovrin staged_assets -j "$(jobs)"
+    if tests/scenario/run_wholegame.sh build/tovrin tests/scenario/wholegame first_launch build/bench/wholegame --timings; then
+      sed -n 's/^\[[^]]*\] info: timing: //p' build/bench/wholegame/stderr.txt
+    fi
     ;;
   fuzz)
     install_deps
