@@ -6,9 +6,9 @@
 # both).
 #   run_determinism.sh GAME SCRIPT OUTDIR PEER_OUTDIR [game args...]
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 game=$1 script=$2 out=$3 peer=$4; shift 4
-rm -rf "$out"
-mkdir -p "$out"
+fresh_out_dir "$out"
 for run in 1 2; do
   dir="$out/run$run"
   mkdir -p "$dir"

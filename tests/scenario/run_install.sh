@@ -6,9 +6,9 @@
 # warn or fail.
 #   run_install.sh BUILD_DIR RUN_SCRIPT SCRIPT OUTDIR
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 build=$1 runner=$2 script=$3 out=$4
-rm -rf "$out"
-mkdir -p "$out"
+fresh_out_dir "$out"
 if ! cmake --install "$build" --prefix "$out/prefix" > "$out/install.txt" 2>&1; then
   echo "cmake --install failed"; cat "$out/install.txt"; exit 1
 fi

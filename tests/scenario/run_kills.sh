@@ -8,9 +8,9 @@
 # A run the kill misses ends by itself and the next one starts a new record.
 #   run_kills.sh GAME BOT KILLS OUTDIR [game args...]
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 game=$1 bot=$2 kills=$3 out=$4; shift 4
-rm -rf "$out"
-mkdir -p "$out"
+fresh_out_dir "$out"
 RANDOM=${KILL_SEED:-20261225}
 
 # Puzzles solved in a record's text: the saved grids and the box's state.

@@ -13,10 +13,10 @@
 # stood and plays on. The last piece's end record must equal the
 # uninterrupted run's.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 game=$1 dir=$2 order=$3 out=$4 cuts=$5
 checks=$dir/checks_$order.script
-rm -rf "$out"
-mkdir -p "$out"
+fresh_out_dir "$out"
 # Played alone, the level's entry is the record's first.
 walk=$out/walkthrough_$order.script
 sed 's#\${ENTRY}#0#g' "$dir/walkthrough_$order.script" > "$walk"

@@ -7,9 +7,11 @@
 # run with a window (under a display such as Xvfb) instead of headless,
 # FIRST_STEPS="step..." to run those script lines (one a line) before the script's own.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 game=$1 script=$2 expected=$3 out=$4; shift 4
 checks=()
 while [ $# -gt 0 ] && [[ $1 == check=* ]]; do checks+=("${1#check=}"); shift; done
+out_dir_refused "$out" && exit 2
 if [ "${KEEP_DATA:-0}" = 1 ] && [ -d "$out/data" ]; then
   find "$out" -mindepth 1 -maxdepth 1 ! -name data -exec rm -rf {} +
 else

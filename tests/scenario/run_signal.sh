@@ -4,10 +4,10 @@
 # its save, exit code 0), and the next start must read the stored record.
 #   run_signal.sh GAME RUN_SCRIPT SIGNAL OUTDIR
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 game=$1 runner=$2 signal=$3 out=$4
 scripts=$(dirname "$0")/scripts
-rm -rf "$out"
-mkdir -p "$out/first"
+fresh_out_dir "$out" first
 "$game" --headless --script "$scripts/signal_first.script" --data-dir "$out/data" \
   > "$out/first/stdout.txt" 2> "$out/first/stderr.txt" &
 pid=$!

@@ -7,10 +7,10 @@
 # dumped after the restore must show the new start's code on the wheels.
 #   run_stones.sh GAME LEVEL_DIR OUTDIR
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 game=$1 level=$2 out=$3
 seed=20
-rm -rf "$out"
-mkdir -p "$out/code" "$out/play"
+fresh_out_dir "$out" code play
 run() { # name script
   "$game" --headless --fixtures --build-list "$level/build_list.json" --seed $seed \
     --script "$out/$1/run.script" --data-dir "$out/$1/data" > "$out/$1/stdout.txt" 2> "$out/$1/stderr.txt"

@@ -18,6 +18,7 @@
 # line of the top script takes OUTDIR/shots/NAME.png, and every one must be
 # written.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/out_dir.sh"
 game=$1 dir=$2 name=$3 out=$4; shift 4
 from=""
 if [ "${1:-}" = --data-from ]; then from=$2; shift 2; fi
@@ -27,8 +28,7 @@ failed=0
 report() { echo "$name: $*"; failed=1; }
 expected() { grep -v '^#' "$dir/expected/$1" | sed '/^$/d'; }
 
-rm -rf "$out"
-mkdir -p "$out"
+fresh_out_dir "$out"
 if [ -n "$from" ]; then
   [ -d "$from/data" ] || fail "no data directory in $from (run its scenario first)"
   cp -a "$from/data" "$out/data"

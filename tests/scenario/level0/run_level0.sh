@@ -18,10 +18,10 @@
 #     with the same record (firstStart aside: only the first run of a record
 #     has it set).
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../out_dir.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 game=$1 out=$2 mode=$3
-rm -rf "$out"
-mkdir -p "$out/steps" "$out/data"
+fresh_out_dir "$out" steps data
 fail() { echo "$*"; exit 1; }
 mode_args=(--headless)
 play() { # script [game args]
