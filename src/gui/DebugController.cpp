@@ -8,8 +8,14 @@ namespace tv {
 
 void DebugController::Start() {
   World& world = World::Current();
-  if (GameObject* counter = fpsCounter.Get()) world.Destroy(*counter);
-  if (GameObject* text = testingText.Get()) world.Destroy(*text);
+  if (GameObject* counter = fpsCounter.Get())
+    world.Destroy(*counter);
+  else
+    LogWarning("DebugController: fpsCounter is unset; a frame counter in the overlay stays");
+  if (GameObject* text = testingText.Get())
+    world.Destroy(*text);
+  else
+    LogWarning("DebugController: testingText is unset; a testing text in the overlay stays");
   for (DebugController* other : world.FindAll<DebugController>(true)) {
     if (other != this && other->_kept && !other->IsDestroyed()) {
       LogInfo("DebugController: a debug overlay is kept already; this one is removed");

@@ -3,7 +3,8 @@
 // counter and testing text; it is kept across scene loads while its canvas
 // still has children (the two just removed count until the frame ends),
 // else it removes its canvas and itself. At most one is kept: a later one
-// that finds a kept one removes itself and its canvas. Main thread only.
+// that finds a kept one removes itself and its canvas. An unset counter or
+// testing text logs one line and the rest goes on. Main thread only.
 #include "platform/engine/Component.h"
 #include "platform/engine/Reflection.h"
 #include "platform/ui/Canvas.h"

@@ -18,6 +18,7 @@ void GoToMenuDelayed::Start() {
     LogWarning("GoToMenuDelayed: _resetText is unset; the way to start over is not shown");
   if (settings) settings->finishedGame = true;
   if (!_menuButton.Get()) LogWarning("GoToMenuDelayed: _menuButton is unset; the menu cannot be reached from here");
+  if (!_fade.Get()) LogWarning("GoToMenuDelayed: _fade is unset; the way back starts without the end screen fading");
 }
 
 void GoToMenuDelayed::Update() {

@@ -3,7 +3,8 @@
 // second arrival in a run (GameSettings.finishedGame); the menu button
 // becomes usable after MENU_DELAY seconds and its first tap starts the
 // return (the button goes non-interactable, the screen fades, GameGUI takes
-// the game to the menu). Main thread only.
+// the game to the menu). Each unset reference logs one line at start and
+// only its own part is skipped. Main thread only.
 #include "gui/UIAlpha.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Reflection.h"

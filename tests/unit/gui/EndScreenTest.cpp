@@ -106,6 +106,37 @@ TEST_F(EndScreenParts, AnOverlayWithoutItsCanvasSaysSoAndKeepsNothing) {
   EXPECT_EQ(LiveControllers(), 0);
 }
 
+// The overlay with one of the two objects it removes left unset.
+struct OverlayGapCase {
+  const char* name;
+  bool counterSet;
+  bool testingSet;
+  int lines;                // "is unset" lines
+  std::size_t childrenLeft; // what stays under the kept canvas
+};
+
+class EndScreenOverlayGaps : public EndScreenParts, public ::testing::WithParamInterface<OverlayGapCase> {};
+
+TEST_P(EndScreenOverlayGaps, AnUnsetObjectSaysSoOnceAndTheOverlayIsStillKept) {
+  const OverlayGapCase& c = GetParam();
+  DebugController& debug = MakeOverlay("Debug");
+  if (!c.counterSet) debug.fpsCounter = nullptr;
+  if (!c.testingSet) debug.testingText = nullptr;
+  Frames(3, 1.0f / 60.0f);
+  EXPECT_EQ(LinesContaining("is unset"), c.lines);
+  EXPECT_EQ(LinesContaining("fpsCounter is unset"), c.counterSet ? 0 : 1);
+  EXPECT_EQ(LinesContaining("testingText is unset"), c.testingSet ? 0 : 1);
+  EXPECT_TRUE(debug.kept());
+  EXPECT_FALSE(debug.IsDestroyed());
+  EXPECT_EQ(debug.canvas->transform().childCount(), c.childrenLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndScreenOverlayGaps,
+                         ::testing::Values(OverlayGapCase{"NoCounter", false, true, 1, 1},
+                                           OverlayGapCase{"NoTestingText", true, false, 1, 1},
+                                           OverlayGapCase{"Neither", false, false, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EndScreenParts, TheMenuButtonWaitsFourSecondsAndTakesOneTap) {
   Button& button = world.CreateObject("MenuButton").AddComponent<Button>();
   button.SetInteractable(false);
