@@ -125,15 +125,17 @@ void AudioManager::PlayEffect(AudioItem audio, bool loop, float pitch) {
   AudioSource* effects = Effects();
   if (!effects) return;
   effects->SetPitch(pitch);
-  const float volume = audio.volumeScale * options.soundVolume;
+  // The device scales every sound of a source by the source's volume: were
+  // the source left at the last effect's own loudness, an effect added over
+  // it would be scaled by that too.
+  effects->SetVolume(options.soundVolume);
   if (!loop && effects->isPlaying()) {
-    effects->PlayOneShot(audio.clip, volume);
+    effects->PlayOneShot(audio.clip, audio.volumeScale);
     return;
   }
   effects->SetLoop(loop);
   effects->SetClip(audio.clip);
-  effects->SetVolume(volume);
-  effects->Play();
+  effects->PlayScaled(audio.volumeScale);
 }
 
 void AudioManager::PlayEffectDelayed(AudioItem audio, float delay) { StartSequence(IE_PlayDelayed(audio, delay)); }

@@ -16,8 +16,10 @@
 // Volumes: PlayMusic fades the music to 1 in 0.5 s whatever the music
 // volume option (the option volume is applied by MusicSettingsChanged, i.e.
 // when the slider moves); a music slider moved during that fade holds until
-// the fade's next frame. One-shot effects are played with the factor
-// volumeScale x soundVolume on top of the effects source's own volume.
+// the fade's next frame. The effects source's volume is the sound volume
+// (soundVolume) and each effect carries only its item's volumeScale, whether
+// it replaces what plays or overlaps it, so every effect is heard at
+// volumeScale x soundVolume, also one started over an effect still playing.
 //
 // Without GameSettings in the loaded scenes the options of a first start
 // (both on, both volumes 1) are used, with one warning. A missing source
@@ -65,6 +67,7 @@ class AudioManager : public Singleton<AudioManager> {
   // Nothing while the sound option is off or the item has no clip. While
   // the effects source plays and `loop` is false the clip is added as an
   // overlapping one-shot; otherwise it replaces what the source plays.
+  // Either way it is heard at audio.volumeScale x soundVolume.
   void PlayEffect(AudioItem audio, bool loop = false, float pitch = 1.0f);
   void PlayEffectDelayed(AudioItem audio, float delay);
   Sequence IE_PlayDelayed(AudioItem audio, float delay);

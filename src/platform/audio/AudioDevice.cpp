@@ -103,15 +103,15 @@ bool AudioDevice::Mute(AudioSourceId id) const {
   return s && s->mute;
 }
 
-void AudioDevice::Play(AudioSourceId id) {
+void AudioDevice::Play(AudioSourceId id, float volumeScale) {
   AudioSourceState* s = Resolve(id, "Play");
-  if (!s) return;
+  if (!s || !Finite(volumeScale, "play volume", id)) return;
   if (s->paused) {
     // One-shots held by the pause go on with the new main sound.
     s->paused = false;
     ResumeAll(id, *s);
   }
-  StartMain(id, *s);
+  StartMain(id, *s, std::max(volumeScale, 0.0f));
 }
 
 void AudioDevice::Stop(AudioSourceId id) {

@@ -5,7 +5,9 @@
 // mute, like a speaker placed on a scene object. Play() starts the source's
 // clip from its beginning, replacing what the source played before;
 // PlayOneShot() adds a sound that overlaps whatever the source plays (any
-// number at once), scaled by the source's volume and muted with it. Stop()
+// number at once). Every sound of a source is heard at its own factor (the
+// one given to Play or PlayOneShot, 1 by default) times the source's volume,
+// and is muted with it. Stop()
 // ends everything the source plays, Pause()/Resume() hold and continue it.
 // IsPlaying() is true while any of the source's sounds is audible or muted
 // but running, and false while paused, after Stop() and once a non-looping
@@ -86,7 +88,8 @@ class AudioDevice {
   void SetMute(AudioSourceId id, bool mute);
   bool Mute(AudioSourceId id) const;
 
-  void Play(AudioSourceId id);
+  // volumeScale as for PlayOneShot; it holds for this main sound only.
+  void Play(AudioSourceId id, float volumeScale = 1.0f);
   void Stop(AudioSourceId id);
   void Pause(AudioSourceId id);
   void Resume(AudioSourceId id);
@@ -102,7 +105,7 @@ class AudioDevice {
  protected:
   // Backend hooks; ids passed are always valid sources.
   // Starts the main sound from the clip's start, replacing the old one.
-  virtual void StartMain(AudioSourceId id, const AudioSourceState& state) = 0;
+  virtual void StartMain(AudioSourceId id, const AudioSourceState& state, float volumeScale) = 0;
   virtual void StartOneShot(AudioSourceId id, const AudioSourceState& state,
                             const std::shared_ptr<const AudioClip>& clip, float volumeScale) = 0;
   // Main sound and one-shots.

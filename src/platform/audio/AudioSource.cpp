@@ -97,9 +97,10 @@ bool AudioSource::CanPlay(const char* operation) {
   return false;
 }
 
-void AudioSource::Play() {
+void AudioSource::PlayScaled(float volumeScale) {
   if (!CanPlay("Play")) return;
-  Audio::Device().Play(Ensure());
+  if (!Finite(volumeScale, "play volume", *this)) return;
+  Audio::Device().Play(Ensure(), std::max(volumeScale, 0.0f));
 }
 
 void AudioSource::Stop() {

@@ -58,7 +58,10 @@ class AudioSource : public Component {
   void SetPlayOnAwake(bool playOnAwake) { _playOnAwake = playOnAwake; }
 
   // Starts the clip from its beginning, replacing what the source played.
-  void Play();
+  void Play() { PlayScaled(1.0f); }
+  // Play() heard at volumeScale (>= 0) times the source's volume, for this
+  // sound only: the source's volume stays what it is for every sound.
+  void PlayScaled(float volumeScale);
   // Ends every sound of the source (main and one-shots).
   void Stop();
   void Pause();

@@ -134,6 +134,26 @@ TEST_F(AudioSourceTest, OneShotsOverlapTheMainSoundAndScaleBySourceVolume) {
   EXPECT_TRUE(source.isPlaying());
 }
 
+TEST_F(AudioSourceTest, AScaledPlayCarriesItsFactorOnTopOfTheSourceVolume) {
+  AudioSource& source = MakeSource();
+  source.gameObject().SetActive(true);
+  source.SetClip(AudioClipRef(tone));
+  source.SetVolume(0.5f);
+  LogCapture log;
+  source.PlayScaled(0.4f);
+  source.PlayScaled(-1.0f);
+  source.PlayScaled(std::numeric_limits<float>::quiet_NaN());
+  auto plays = device->EventsOf(AudioEventKind::Play);
+  ASSERT_EQ(plays.size(), 2u) << "the NaN factor is refused";
+  EXPECT_FLOAT_EQ(plays[0].volume, 0.5f);
+  EXPECT_FLOAT_EQ(plays[0].volumeScale, 0.4f);
+  EXPECT_FLOAT_EQ(plays[1].volumeScale, 0.0f);
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_FLOAT_EQ(source.volume(), 0.5f) << "the factor is the sound's, not the source's";
+  source.Play();
+  EXPECT_FLOAT_EQ(device->EventsOf(AudioEventKind::Play).back().volumeScale, 1.0f);
+}
+
 struct SetterCase {
   const char* name;
   std::function<void(AudioSource&)> set;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -186,36 +187,48 @@ TEST_F(AudioManagerTest, MusicSliderDuringTheFadeHoldsOnlyUntilTheNextFrameButTh
   EXPECT_TRUE(DeviceMute(*music));
 }
 
+// Two effects on the effects source, the second while the first plays; the
+// sound volume may move between them (the slider, through the option event).
 struct EffectVolumeCase {
   const char* name;
-  float soundVolume;
+  float soundVolume;  // when the first starts
+  float soundAfter;   // when the second starts
   float firstScale;
   float secondScale;
 };
 
 class AudioManagerEffects : public AudioManagerTest, public ::testing::WithParamInterface<EffectVolumeCase> {};
 
-TEST_P(AudioManagerEffects, SecondEffectOfAFrameOverlapsTheFirst) {
+// What the device makes of a sound: its own factor times the source's volume, at most 1.
+float Heard(const AudioEvent& e) { return std::min(1.0f, e.volume * e.volumeScale); }
+
+TEST_P(AudioManagerEffects, AnEffectOverAPlayingOneIsHeardAtItsScaleTimesTheSoundVolume) {
   const EffectVolumeCase& c = GetParam();
-  settings->saveData.options.soundVolume = c.soundVolume;
+  SetSound(c.soundVolume);
   manager->PlayEffect(Clip("enter", c.firstScale), false, 1.0f);
+  SetSound(c.soundAfter);
   manager->PlayEffect(Clip("click", c.secondScale), false, 1.0f);
   auto plays = device->EventsOf(AudioEventKind::Play);
   auto shots = device->EventsOf(AudioEventKind::OneShot);
   ASSERT_EQ(plays.size(), 1u);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(plays[0].clip, "enter");
-  EXPECT_FLOAT_EQ(plays[0].volume, std::min(1.0f, c.firstScale * c.soundVolume));
+  EXPECT_FLOAT_EQ(Heard(plays[0]), std::min(1.0f, c.firstScale * c.soundVolume));
   EXPECT_EQ(shots[0].clip, "click");
-  EXPECT_FLOAT_EQ(shots[0].volumeScale, c.secondScale * c.soundVolume);
+  EXPECT_FLOAT_EQ(Heard(shots[0]), std::min(1.0f, c.secondScale * c.soundAfter));
+  // The source holds the sound volume, so the first effect follows the slider at its own scale.
+  EXPECT_FLOAT_EQ(DeviceVolume(*effects), c.soundAfter);
   EXPECT_EQ(device->RunningSounds(effects->sourceId()), 2u);
   EXPECT_TRUE(manager->IsPlayingEffect());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AudioManagerEffects,
-                         ::testing::Values(EffectVolumeCase{"FullVolume", 1.0f, 1.0f, 1.0f},
-                                           EffectVolumeCase{"HalfVolume", 0.5f, 0.8f, 0.6f},
-                                           EffectVolumeCase{"LoudScales", 0.9f, 1.5f, 2.0f}),
+                         ::testing::Values(EffectVolumeCase{"FullVolume", 1.0f, 1.0f, 1.0f, 1.0f},
+                                           EffectVolumeCase{"HalfVolume", 0.5f, 0.5f, 0.8f, 0.6f},
+                                           EffectVolumeCase{"LoudScales", 0.9f, 0.9f, 1.5f, 2.0f},
+                                           EffectVolumeCase{"QuietFirstEffect", 0.6f, 0.6f, 0.25f, 1.0f},
+                                           EffectVolumeCase{"SliderLowered", 1.0f, 0.3f, 1.0f, 1.0f},
+                                           EffectVolumeCase{"SliderRaised", 0.2f, 0.8f, 0.5f, 0.7f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioManagerTest, EffectsAreIgnoredWithTheSoundOffOrWithoutAClip) {

@@ -4,12 +4,15 @@
 // whatever the menu scene authors around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <string>
 
 #include "LevelTestUtil.h"
+#include "audio/AudioManager.h"
+#include "audio/AudioMenu.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -153,6 +156,47 @@ TEST_P(VolumeEdge, AChannelIsOffAtOrBelowOneThousandth) {
 INSTANTIATE_TEST_SUITE_P(Edges, VolumeEdge,
                          ::testing::Values(VolumeCase{"Zero", 0.0f, false}, VolumeCase{"AtEpsilon", 0.001f, false},
                                            VolumeCase{"JustAbove", 0.0011f, true}, VolumeCase{"Full", 1.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Letting go of the sound slider clicks at the volume it was let go at,
+// also while the panel's opening click still plays on the effects channel.
+struct ReleaseClickCase {
+  const char* name;
+  float before;  // the sound volume when the panel opens
+  float after;   // where the slider is let go
+  bool overTheOpeningClick;
+};
+
+class ReleaseClick : public PauseSettings, public ::testing::WithParamInterface<ReleaseClickCase> {};
+
+TEST_P(ReleaseClick, IsHeardAtTheNewVolume) {
+  const ReleaseClickCase& c = GetParam();
+  StartInMenu();
+  Settings()->saveData.options.soundVolume = c.before;
+  Settings()->OnSoundsButton();
+  Gui()->OnSettingsButton();
+  if (!c.overTheOpeningClick) Seconds(2.0f);
+  ASSERT_EQ(AudioManager::Instance()->IsPlayingEffect(), c.overTheOpeningClick);
+  Gui()->soundSlider->SetValue(c.after);
+  const std::size_t from = device->Events().size();
+  Gui()->OnSoundSliderReleased();
+  int clicks = 0;
+  float heard = -1.0f;
+  for (std::size_t i = from; i < device->Events().size(); ++i) {
+    const AudioEvent& e = device->Events()[i];
+    if (e.clip.find("ui_tap") == std::string::npos) continue;
+    ++clicks;
+    heard = std::min(1.0f, e.volume * e.volumeScale);
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NEAR(heard, std::min(1.0f, c.after * AudioMenu::Instance()->buttonTap.volumeScale), 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, ReleaseClick,
+                         ::testing::Values(ReleaseClickCase{"LoweredOverTheOpeningClick", 1.0f, 0.3f, true},
+                                           ReleaseClickCase{"RaisedOverTheOpeningClick", 0.2f, 0.9f, true},
+                                           ReleaseClickCase{"KeptOverTheOpeningClick", 0.6f, 0.6f, true},
+                                           ReleaseClickCase{"LoweredAfterTheOpeningClick", 1.0f, 0.3f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PauseSettings, AHintOfferedBeforeThePauseShowsAgainAfterContinue) {

@@ -63,8 +63,8 @@ void NullAudioDevice::Prune(Voices& v) const {
   std::erase_if(v.oneShots, [now](const Sound& s) { return s.Ended(now); });
 }
 
-void NullAudioDevice::StartMain(AudioSourceId id, const AudioSourceState& state) {
-  Record(AudioEventKind::Play, id, state, state.clip ? state.clip->name() : std::string(), 1.0f, state.loop);
+void NullAudioDevice::StartMain(AudioSourceId id, const AudioSourceState& state, float volumeScale) {
+  Record(AudioEventKind::Play, id, state, state.clip ? state.clip->name() : std::string(), volumeScale, state.loop);
   Voices& v = _voices[id];
   v.hasMain = true;
   v.main = Sound{state.clip, 0.0, Now(), state.pitch, state.loop, false};

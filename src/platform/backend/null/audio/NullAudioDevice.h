@@ -22,7 +22,7 @@ struct AudioEvent {
   AudioSourceId source = AudioDevice::NO_SOURCE;
   std::string clip;           // clip name; empty when the source has no clip
   float volume = 1.0f;        // the source's volume at the call
-  float volumeScale = 1.0f;   // one-shot factor (1 for the other kinds)
+  float volumeScale = 1.0f;   // the sound's own factor (Play, OneShot; 1 for the other kinds)
   float pitch = 1.0f;
   bool loop = false;          // false for one-shots
   bool mute = false;
@@ -60,7 +60,7 @@ class NullAudioDevice final : public AudioDevice {
   double MainPosition(AudioSourceId id) const;
 
  protected:
-  void StartMain(AudioSourceId id, const AudioSourceState& state) override;
+  void StartMain(AudioSourceId id, const AudioSourceState& state, float volumeScale) override;
   void StartOneShot(AudioSourceId id, const AudioSourceState& state, const std::shared_ptr<const AudioClip>& clip,
                     float volumeScale) override;
   void StopAll(AudioSourceId id, const AudioSourceState& state) override;

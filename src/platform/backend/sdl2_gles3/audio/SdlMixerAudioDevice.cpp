@@ -177,11 +177,12 @@ void SdlMixerAudioDevice::Prune(Voices& v) const {
   std::erase_if(v.oneShots, [this](const Sound& s) { return !Running(s); });
 }
 
-void SdlMixerAudioDevice::StartMain(AudioSourceId id, const AudioSourceState& state) {
+void SdlMixerAudioDevice::StartMain(AudioSourceId id, const AudioSourceState& state, float volumeScale) {
   Voices& v = _voices[id];
   if (v.hasMain) Halt(v.main);
   v.main = Sound{};
   v.main.data = Convert(state.clip, state.pitch);
+  v.main.volumeScale = volumeScale;
   v.hasMain = Start(v.main, state, state.loop);
 }
 

@@ -39,7 +39,7 @@ class SdlMixerAudioDevice final : public AudioDevice {
   SdlMixerAudioDevice(int rate, int channels);
 
  protected:
-  void StartMain(AudioSourceId id, const AudioSourceState& state) override;
+  void StartMain(AudioSourceId id, const AudioSourceState& state, float volumeScale) override;
   void StartOneShot(AudioSourceId id, const AudioSourceState& state, const std::shared_ptr<const AudioClip>& clip,
                     float volumeScale) override;
   void StopAll(AudioSourceId id, const AudioSourceState& state) override;
