@@ -1,14 +1,17 @@
-// Frame cost of the pause and settings panel, drawn: the shipped menu scene
-// (its GUI, render and UI systems, silent audio) on one window, with the
-// settings screen open against the same menu with it closed; and the hints
-// fixture level entered from that menu, paused against playing. Under a
-// display (Xvfb: xvfb-run -a -s "-screen 0 1280x720x24") every frame ends
-// with a glFinish after the swap, inside the timing; without one the null
-// device records the draws (culling and recording cost only).
+// Frame cost of the GUI's screens, drawn: the shipped menu scene (its GUI,
+// render and UI systems, silent audio) on one window, with the settings
+// screen open against the same menu with it closed; the shipped Level 0
+// entered from that menu, at its start view, paused against playing; and the
+// shipped end screen (FutureLevels over the menu) against the empty frame
+// (the window cleared and presented, nothing else) on the same window.
+// Under a display (Xvfb: xvfb-run -a -s "-screen 0 1280x720x24") every frame
+// ends with a glFinish after the swap, inside the timing; without one the
+// null device records the draws (culling and recording cost only) and the
+// end screen has no empty frame to be measured against.
 // Rounds of 60 frames alternate between the two states of a pair in the
 // same run, so the load of the machine falls on both alike; the counters
-// are the medians' ratio (open / closed), the milliseconds per frame of each
-// state and the draw calls of each.
+// are the medians' ratio (open / closed, end screen / empty frame), the
+// milliseconds per frame of each state and the draw calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "gui/GameGUI.h"
 #include "platform/audio/Audio.h"
 #include "platform/backend/sdl2_gles3/Display.h"
+#include "platform/backend/sdl2_gles3/GlesFloorFrame.h"
 #include "platform/base/Config.h"
 #include "platform/base/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -79,7 +83,8 @@ struct Game {
     SceneManager& scenes = world.sceneManager();
     scenes.SetAssetsRoot(std::string(TOVRIN_SOURCE_DIR) + "/assets");
     scenes.SetBuildList({{"mainmenu", "scenes/mainmenu.scene.json"},
-                         {"hints_level", "../tests/fixtures/scenes/world/hints_level.scene.json"}});
+                         {"level0", "scenes/level0.scene.json"},
+                         {"FutureLevels", "scenes/FutureLevels.scene.json"}});
     (void)scenes.LoadSceneNow(0);
     GameSettings::Instance()->saveData.firstStart = false;
     Frames(90);
@@ -103,8 +108,8 @@ struct Game {
     for (int i = 0; i < n; ++i) Frame();
     logLines.clear();
   }
-  bool EnterLevel() {
-    GameSettings::Instance()->LoadLevel(0);
+  bool EnterLevel(int level = 0) {
+    GameSettings::Instance()->LoadLevel(level);
     for (int i = 0; i < 300 && (!GameGUI::Instance()->IsLevelLoaded() || GameSettings::Instance()->IsLoadingLevel()); ++i)
       Frames(1);
     Frames(120);  // the loading screen and the fade clear
@@ -179,6 +184,47 @@ void BM_LevelPausedAgainstPlaying(benchmark::State& state) {
       [gui] { return gui->isPaused; });
 }
 BENCHMARK(BM_LevelPausedAgainstPlaying)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EndScreenAgainstTheEmptyFrame(benchmark::State& state) {
+  Game game;
+  if (!game.display.gl) {
+    state.SkipWithError("no display: no empty frame to measure against");
+    return;
+  }
+  static std::unique_ptr<GlesFloorFrame> floor = GlesFloorFrame::Create(*game.display.window);
+  GameSettings::Instance()->LoadLevel(1);
+  for (int i = 0; i < 300 && (GameSettings::Instance()->IsLoadingLevel() ||
+                              !game.world.sceneManager().GetSceneByName("FutureLevels").IsLoaded());
+       ++i)
+    game.Frames(1);
+  game.Frames(120);
+  if (!floor || !game.world.sceneManager().GetSceneByName("FutureLevels").IsLoaded()) {
+    state.SkipWithError("the end screen did not load");
+    return;
+  }
+  auto emptyRound = [&] {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < ROUND_FRAMES; ++i) {
+      floor->DrawEmpty();
+      game.display.window->SwapBuffers();
+      GlesFloorFrame::Finish();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / ROUND_FRAMES;
+  };
+  std::vector<double> empty, screen;
+  for (auto _ : state) {
+    for (int r = 0; r < ROUNDS; ++r) {
+      empty.push_back(emptyRound());
+      screen.push_back(game.Round());
+    }
+  }
+  const double e = Median(empty), s = Median(screen);
+  state.counters["ms_per_frame_empty"] = e;
+  state.counters["ms_per_frame_end_screen"] = s;
+  state.counters["ratio_end_screen_vs_empty"] = e > 0 ? s / e : 0;
+  state.counters["draw_calls_end_screen"] = game.DrawCalls();
+}
+BENCHMARK(BM_EndScreenAgainstTheEmptyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
